@@ -1,0 +1,9 @@
+#include "app/WindowSet.h"
+
+void CreateWindowSet(const QStringList &)
+{
+}
+
+void DestroyWindowSet()
+{
+}

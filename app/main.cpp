@@ -1,0 +1,14 @@
+#include "app/WindowSet.h"
+#include "main_window/Unit1.h"
+#include "platform/Application.h"
+
+int main(int argc, char **argv)
+{
+    plat::TApplication app(argc, argv);
+    plat::initApplication();
+    CreateWindowSet(app.arguments().mid(1));
+    Form1->show();
+    const int result = app.exec();
+    DestroyWindowSet();
+    return result;
+}

@@ -1,0 +1,7 @@
+#include "editing/Unit2.h"
+
+TGoto_dialog *Goto_dialog = nullptr;
+
+TGoto_dialog::TGoto_dialog(QWidget *parent) : QWidget(parent)
+{
+}

@@ -1,0 +1,1 @@
+#include "formatting/Conversions.h"

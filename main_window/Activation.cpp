@@ -1,0 +1,5 @@
+#include "main_window/Unit1.h"
+
+void TForm1::FormActivate()
+{
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace plat {
+
+// The program's windows become "activated" in the toolkit's sense: a window's activation
+// handler runs when it becomes the application's active window and either it was never
+// active before, or the window active before it was another of the registered windows.
+// So closing a message box or a common dialog, or switching back from another application,
+// is not an activation; returning from a secondary window is.
+void registerForm(QWidget *window, std::function<void()> onActivate);
+void unregisterForm(QWidget *window);
+
+} // namespace plat

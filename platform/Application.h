@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QApplication>
+
+namespace plat {
+
+inline constexpr const char *ApplicationTitle = "Vemra Revo";
+
+// Sets the application title and the platform-wide defaults (window font) on the running
+// QApplication. Called by the program's entry point and by every test's initTestCase().
+void initApplication();
+
+// The QApplication of the program: catches an Error or Abort that escapes an event handler
+// so that it never unwinds through the event loop.
+class TApplication : public QApplication
+{
+public:
+    TApplication(int &argc, char **argv);
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+// The substitute for the design face "MS Sans Serif": the platform's general font family.
+QString sansSerifSubstitute();
+
+} // namespace plat

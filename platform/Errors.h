@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+#include <utility>
+
+namespace plat {
+
+// The one exception a platform operation raises when it fails (a file that cannot be
+// opened, a text that is not a number...). It ends the running handler and is shown in
+// the error box; the program then goes on.
+class Error : public std::exception
+{
+public:
+    explicit Error(QString message);
+    const QString &message() const { return m_message; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+};
+
+// Ends the running handler and shows nothing (Cancel in the ask-to-save question).
+struct Abort
+{
+};
+
+// The text the error box shows: the message, with a full stop appended when its last
+// character's code is above that of the full stop.
+QString errorBoxText(const QString &message);
+
+// Shows the error box: caption the application title, stop icon, one OK button.
+void showError(const Error &error);
+
+// Runs one event handler: an Error ends it and goes to the error box, an Abort ends it
+// silently. Every handler of the program runs inside this.
+template <typename F>
+void guarded(F &&handler)
+{
+    try {
+        std::forward<F>(handler)();
+    } catch (const Error &e) {
+        showError(e);
+    } catch (const Abort &) {
+    }
+}
+
+} // namespace plat

@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QColor>
+#include <QFlags>
+#include <QFont>
+#include <QString>
+#include <QTextEdit>
+
+namespace plat {
+
+class TRichEdit;
+
+enum TFontStyle { fsBold = 1, fsItalic = 2, fsUnderline = 4, fsStrikeOut = 8 };
+Q_DECLARE_FLAGS(TFontStyles, TFontStyle)
+
+enum TAlignment { taLeftJustify = 0, taRightJustify = 1, taCenter = 2, taJustify = 3 };
+enum TNumberingStyle { nsNone = 0, nsBullet = 1 };
+
+// Character attributes of the selection (of the text typed next when nothing is selected).
+// Sizes are whole points; the control keeps twentieths and reading truncates.
+class TTextAttributes
+{
+public:
+    explicit TTextAttributes(TRichEdit *edit) : m_edit(edit) { }
+    QString Name() const;
+    void setName(const QString &name); // at most 31 characters are applied
+    int Size() const;
+    void setSize(int points);
+    TFontStyles Style() const;
+    void setStyle(TFontStyles style); // all four flags at once
+    QColor Color() const;             // automatic colour reads as the window-text colour
+    void setColor(const QColor &color);
+
+private:
+    TRichEdit *m_edit;
+};
+
+// Paragraph attributes of the paragraphs the selection touches, in whole points.
+// FirstIndent: first line from the left margin; LeftIndent: the other lines, counted from
+// the first line's indent; RightIndent: from the right margin.
+class TParaAttributes
+{
+public:
+    explicit TParaAttributes(TRichEdit *edit) : m_edit(edit) { }
+    TAlignment Alignment() const;
+    void setAlignment(TAlignment alignment);
+    TNumberingStyle Numbering() const;
+    void setNumbering(TNumberingStyle numbering); // adjusts LeftIndent first
+    int FirstIndent() const;
+    void setFirstIndent(int points);
+    int LeftIndent() const;
+    void setLeftIndent(int points);
+    int RightIndent() const;
+    void setRightIndent(int points);
+
+private:
+    TRichEdit *m_edit;
+};
+
+// The editor's lines as displayed (wrapped lines count one each).
+class TRichEditLines
+{
+public:
+    explicit TRichEditLines(TRichEdit *edit) : m_edit(edit) { }
+    int Count() const;              // an empty last line is not counted
+    QString Strings(int index) const; // without its line break, at most 4096 characters
+    void Clear();                   // empties the editor, clears the modified flag
+    // Replaces the content with the file's: RTF, else plain text. Raises Error with
+    // "Cannot open file %s" or "Failed to Load Stream".
+    void LoadFromFile(const QString &path);
+    // Writes the content as RTF, replacing the file only once it is complete. Raises Error
+    // with "Cannot create file %s" or "Failed to Save Stream".
+    void SaveToFile(const QString &path);
+
+private:
+    TRichEdit *m_edit;
+};
+
+// The rich-text editor control. Positions count every paragraph break as two characters
+// (CR LF), alike for the selection and for GetTextBuf().
+class TRichEdit : public QTextEdit
+{
+    Q_OBJECT
+public:
+    explicit TRichEdit(QWidget *parent = nullptr);
+    ~TRichEdit() override;
+
+    int SelStart() const;
+    void setSelStart(int position); // caret there, nothing selected
+    int SelLength() const;
+    void setSelLength(int length);  // selects from SelStart on, scrolls the caret into view
+    QString SelText() const;        // plain text, CR LF breaks
+    void setSelText(const QString &text); // not undoable; sets Modified
+
+    TTextAttributes &SelAttributes() { return m_selAttributes; }
+    TParaAttributes &Paragraph() { return m_paragraph; }
+    TRichEditLines &Lines() { return m_lines; }
+
+    bool Modified() const;
+    void setModified(bool modified);
+    bool ReadOnly() const { return isReadOnly(); }
+    void setReadOnlyState(bool readOnly) { setReadOnly(readOnly); }
+    bool WordWrap() const;
+    void setWordWrap(bool wrap);
+    QColor Color() const; // background of the editing area
+    void setColor(const QColor &color);
+    QFont Font() const;   // the base font: Arial 12 pt
+    int CaretPosY() const; // line holding the end of the selection
+    void SetFocus();
+
+    int GetTextLen() const;
+    QString GetTextBuf() const;
+
+    int LineFromChar(int position) const; // EM_LINEFROMCHAR
+    int LineIndex(int line) const;        // EM_LINEINDEX; -1 past the last line
+    void Undo();                          // EM_UNDO
+    void LimitText(int maxChars);         // EM_LIMITTEXT: what the user may type or paste
+    int TextLimit() const { return m_textLimit; }
+
+    void CutToClipboard();
+    void CopyToClipboard();
+    void PasteFromClipboard();
+    void SelectAll();
+
+signals:
+    void OnSelectionChange();
+    void OnMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+
+private:
+    friend class TTextAttributes;
+    friend class TParaAttributes;
+    friend class TRichEditLines;
+    class Private;
+    Private *d;
+    TTextAttributes m_selAttributes{this};
+    TParaAttributes m_paragraph{this};
+    TRichEditLines m_lines{this};
+    int m_textLimit = 0x7FFFFFFF;
+};
+
+} // namespace plat
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(plat::TFontStyles)

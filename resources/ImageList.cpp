@@ -1,0 +1,5 @@
+#include "resources/ImageList.h"
+
+void FillImageList(plat::TImageList &)
+{
+}

@@ -1,0 +1,1 @@
+#include "rtf/Rtf.h"

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QTextCharFormat>
+
+class QTextCursor;
+class QTextDocument;
+class QTextDocumentFragment;
+
+// Reading and writing Rich Text Format, and reading plain text, into and out of a
+// QTextDocument. Depends on QtCore and QtGui only.
+namespace rtf {
+
+struct ReadOptions
+{
+    // The format of text that carries no font of its own (the editor's base font).
+    QTextCharFormat baseFormat;
+};
+
+// Replaces the document's content with the RTF in data. Returns false, leaving the
+// document untouched, when data does not begin as RTF; malformed or truncated RTF keeps
+// what was read and returns true.
+bool readRtf(QByteArrayView data, QTextDocument *document, const ReadOptions &options = {});
+
+// Replaces the document's content with data read as plain text: UTF-8 or UTF-16 when it
+// carries a byte-order mark, UTF-8 when valid and holding a multi-byte sequence, else
+// Windows-1251. Line breaks may be CR LF, LF or CR. Never fails.
+void readPlainText(QByteArrayView data, QTextDocument *document, const ReadOptions &options = {});
+
+// Parses RTF into a fragment for pasting; an empty fragment when data is not RTF.
+QTextDocumentFragment rtfFragment(QByteArrayView data, const ReadOptions &options = {});
+
+// The whole document as RTF.
+QByteArray writeRtf(const QTextDocument *document);
+// The cursor's selection as RTF (for the clipboard).
+QByteArray writeRtf(const QTextCursor &selection);
+
+} // namespace rtf

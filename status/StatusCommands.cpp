@@ -1,0 +1,21 @@
+#include "main_window/Unit1.h"
+
+void TForm1::Timer1Timer()
+{
+}
+
+void TForm1::memo1MouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+}
+
+void TForm1::Statusbar2Click()
+{
+}
+
+void TForm1::Background1Click()
+{
+}
+
+void TForm1::About1Click()
+{
+}
