@@ -43,3 +43,7 @@ void TForm1::extcolor1Click()
 void TForm1::Font1Click()
 {
 }
+
+void TForm1::connectFormattingControls()
+{
+}

@@ -179,11 +179,25 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
-private:
+private: // application shell (main_window/)
     void buildMenus();
     void buildToolBars();
     void buildRuler();
     void connectHandlers();
+
+
+
+private: // document files (document/)
+
+
+
+private: // formatting (formatting/)
+    // Connects the font box, the size box, its key filter and the up-down to their handlers.
+    void connectFormattingControls();
+
+
+
+private: // end of the subsystems' sections
 };
 
 // The main window's single instance, through which the secondary windows reach the editor.

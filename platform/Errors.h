@@ -33,11 +33,26 @@ QString errorBoxText(const QString &message);
 // Shows the error box: caption the application title, stop icon, one OK button.
 void showError(const Error &error);
 
+namespace detail {
+// Whether a handler started now is the outermost one of its event loop. A handler called
+// from another handler (a menu item run from code) lets errors pass to its caller, as a
+// direct call does; one run from a nested event loop (inside a modal dialog) is outermost.
+bool enterHandler();
+void leaveHandler();
+} // namespace detail
+
 // Runs one event handler: an Error ends it and goes to the error box, an Abort ends it
-// silently. Every handler of the program runs inside this.
+// silently. Every handler of the program is connected through this. Only the outermost
+// handler of an event catches; nested ones let the error travel to their caller.
 template <typename F>
 void guarded(F &&handler)
 {
+    const bool outermost = detail::enterHandler();
+    struct Leave { ~Leave() { detail::leaveHandler(); } } leave;
+    if (!outermost) {
+        std::forward<F>(handler)();
+        return;
+    }
     try {
         std::forward<F>(handler)();
     } catch (const Error &e) {
