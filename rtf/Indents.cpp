@@ -1,0 +1,42 @@
+#include "rtf/Indents.h"
+
+#include <cmath>
+
+namespace rtf {
+
+namespace {
+int twips(qreal points)
+{
+    return int(std::lround(points * 20));
+}
+} // namespace
+
+Indents indentsOf(const QTextBlockFormat &format)
+{
+    Indents indents;
+    const int left = twips(format.leftMargin());
+    if (format.hasProperty(BulletFirstIndentProperty)) {
+        indents.first = twips(format.doubleProperty(BulletFirstIndentProperty));
+        indents.rest = left - indents.first;
+    } else {
+        indents.rest = -twips(format.textIndent());
+        indents.first = left - indents.rest;
+    }
+    indents.right = twips(format.rightMargin());
+    return indents;
+}
+
+void applyIndents(QTextBlockFormat &format, const Indents &indents, bool bullet)
+{
+    format.setLeftMargin((qint64(indents.first) + indents.rest) / 20.0);
+    format.setRightMargin(indents.right / 20.0);
+    if (bullet) {
+        format.setTextIndent(0);
+        format.setProperty(BulletFirstIndentProperty, indents.first / 20.0);
+    } else {
+        format.setTextIndent(-indents.rest / 20.0);
+        format.clearProperty(BulletFirstIndentProperty);
+    }
+}
+
+} // namespace rtf

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QTextBlockFormat>
+
+namespace rtf {
+
+// A paragraph's indents in twips (1/20 pt), as the editor and RTF speak of them:
+// first = the first line's indent from the left margin, rest = the other lines' indent
+// counted from the first line's, right = from the right margin.
+// RTF: \li = first + rest, \fi = -rest, \ri = right.
+struct Indents
+{
+    int first = 0;
+    int rest = 0;
+    int right = 0;
+    friend bool operator==(const Indents &, const Indents &) = default;
+};
+
+// Bullet paragraphs keep their first-line indent here (in points): their text starts at
+// first + rest on every line, and the bullet is drawn in the gap before it.
+inline constexpr int BulletFirstIndentProperty = QTextFormat::UserProperty + 1;
+
+// How the indents sit in a block format. Plain paragraphs: leftMargin = first + rest,
+// textIndent = -rest. Bullet paragraphs: leftMargin = first + rest, textIndent = 0, first
+// kept in BulletFirstIndentProperty. rightMargin = right. Every value in points.
+Indents indentsOf(const QTextBlockFormat &format);
+void applyIndents(QTextBlockFormat &format, const Indents &indents, bool bullet);
+
+} // namespace rtf
