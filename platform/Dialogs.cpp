@@ -1,1 +1,158 @@
 #include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace plat {
+
+namespace {
+
+// "Name|pattern;pattern|Name|pattern" as Qt's file dialogs want it: "Name (pattern pattern)".
+QStringList qtFilters(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList result;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        result << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
+    }
+    return result;
+}
+
+class RealDialogs : public DialogProvider
+{
+public:
+    MsgButton messageBox(const MessageBoxRequest &request) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(request.caption);
+        box.setText(request.text);
+        switch (request.icon) {
+        case MsgIcon::Stop: box.setIcon(QMessageBox::Critical); break;
+        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case MsgIcon::None: break;
+        }
+        QList<QPair<QPushButton *, MsgButton>> buttons;
+        for (MsgButton b : request.buttons) {
+            QPushButton *button = nullptr;
+            switch (b) {
+            case MsgButton::Ok: button = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole); break;
+            case MsgButton::Yes: button = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole); break;
+            case MsgButton::No: button = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole); break;
+            case MsgButton::Cancel: button = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole); break;
+            }
+            buttons << qMakePair(button, b);
+            if (b == request.defaultButton)
+                box.setDefaultButton(button);
+            if (b == request.escapeButton)
+                box.setEscapeButton(button);
+        }
+        box.exec();
+        for (const auto &[button, b] : buttons)
+            if (box.clickedButton() == button)
+                return b;
+        return request.escapeButton;
+    }
+
+    bool executeOpen(TOpenDialog &dialog) override
+    {
+        QFileDialog fd(dialog.owner);
+        fd.setAcceptMode(QFileDialog::AcceptOpen);
+        fd.setFileMode(QFileDialog::AnyFile); // a typed name of a missing file is returned
+        const QStringList filters = qtFilters(dialog.Filter);
+        fd.setNameFilters(filters);
+        if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size())
+            fd.selectNameFilter(filters[dialog.FilterIndex - 1]);
+        if (!dialog.FileName.isEmpty())
+            fd.selectFile(dialog.FileName);
+        if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty())
+            return false;
+        dialog.FileName = fd.selectedFiles().constFirst();
+        dialog.FilterIndex = int(filters.indexOf(fd.selectedNameFilter())) + 1;
+        dialog.ReadOnlyChecked = false;
+        return true;
+    }
+
+    bool executeSave(TSaveDialog &dialog) override
+    {
+        QFileDialog fd(dialog.owner);
+        fd.setAcceptMode(QFileDialog::AcceptSave);
+        fd.setOption(QFileDialog::DontConfirmOverwrite);
+        const QStringList filters = qtFilters(dialog.Filter);
+        fd.setNameFilters(filters);
+        if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size())
+            fd.selectNameFilter(filters[dialog.FilterIndex - 1]);
+        if (!dialog.FileName.isEmpty())
+            fd.selectFile(dialog.FileName);
+        if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty())
+            return false;
+        dialog.FileName = fd.selectedFiles().constFirst();
+        dialog.FilterIndex = int(filters.indexOf(fd.selectedNameFilter())) + 1;
+        return true;
+    }
+
+    bool executeFont(TFontDialog &dialog) override
+    {
+        bool ok = false;
+        const QFont font = QFontDialog::getFont(&ok, dialog.Font, dialog.owner);
+        if (ok)
+            dialog.Font = font;
+        return ok;
+    }
+
+    bool executeColor(TColorDialog &dialog) override
+    {
+        const QColor color = QColorDialog::getColor(dialog.Color, dialog.owner);
+        if (!color.isValid())
+            return false;
+        dialog.Color = color;
+        return true;
+    }
+
+    bool executePrint(TPrintDialog &) override { return false; }
+    bool executePrinterSetup(TPrinterSetupDialog &) override { return false; }
+    void beep() override { QApplication::beep(); }
+};
+
+DialogProvider *installed = nullptr;
+
+} // namespace
+
+DialogProvider &dialogs()
+{
+    static RealDialogs real;
+    return installed ? *installed : real;
+}
+
+void setDialogs(DialogProvider *provider)
+{
+    installed = provider;
+}
+
+void ShowMessage(const QString &text)
+{
+    MessageBoxRequest request;
+    request.caption = QGuiApplication::applicationDisplayName();
+    request.text = text;
+    dialogs().messageBox(request);
+}
+
+MsgButton MessageDlg(const MessageBoxRequest &request)
+{
+    return dialogs().messageBox(request);
+}
+
+void MessageBeep()
+{
+    dialogs().beep();
+}
+
+} // namespace plat
