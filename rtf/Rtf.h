@@ -10,7 +10,18 @@ class QTextDocumentFragment;
 
 // Reading and writing Rich Text Format, and reading plain text, into and out of a
 // QTextDocument. Depends on QtCore and QtGui only.
+// The document model that the reader, the writer and the editor control agree on:
+// - face: the first entry of QTextCharFormat::fontFamilies(); size: fontPointSize() in
+//   points (multiples of 1/20 are exact); bold: fontWeight() >= QFont::Bold; italic,
+//   underline, strike-out: their flags; colour: the foreground brush, absent for the
+//   automatic colour; the face's RTF character set: FontCharsetProperty (absent: default).
+// - alignment: Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter or Qt::AlignJustify.
+// - indents: rtf/Indents.h.
+// - bullets: the block belongs to a QTextList of style QTextListFormat::ListDisc, indent 0.
+// - a soft line break is U+2028, a tab U+0009.
 namespace rtf {
+
+inline constexpr int FontCharsetProperty = QTextFormat::UserProperty + 2;
 
 struct ReadOptions
 {
