@@ -172,6 +172,7 @@ private:
     int m_markerFormat = -1;
     int m_pendingCells = 0;
     int m_footnotes = 0;
+    bool m_nestedRowEnded = false;
     bool m_anyParagraph = false;
     bool m_endedWithBreak = false;
     ParaProps m_lastPara;
@@ -310,9 +311,9 @@ void Importer::setDestination(Dest dest)
 
 const CodePage *Importer::codePageOfFont(int number) const
 {
-    if (number < 0)
-        number = m_defaultFont;
-    const auto it = m_fonts.find(number);
+    auto it = m_fonts.find(number < 0 ? m_defaultFont : number);
+    if (it == m_fonts.end())
+        it = m_fonts.find(m_defaultFont);
     int cp = m_docCodePage;
     if (it != m_fonts.end()) {
         if (it->second.cpg > 0) {
@@ -531,8 +532,9 @@ int Importer::formatIndex(const CharProps &chars)
 QTextCharFormat Importer::makeFormat(const CharProps &chars) const
 {
     QTextCharFormat f = m_base;
-    const int number = chars.font >= 0 ? chars.font : m_defaultFont;
-    const auto font = m_fonts.find(number);
+    auto font = m_fonts.find(chars.font >= 0 ? chars.font : m_defaultFont);
+    if (font == m_fonts.end())
+        font = m_fonts.find(m_defaultFont);
     if (font != m_fonts.end()) {
         if (!font->second.name.isEmpty())
             f.setFontFamilies({font->second.name});
@@ -850,7 +852,8 @@ void Importer::handleWord(const Token &t)
         s.uc = std::clamp(p, 0, 16);
         break;
     case Word::U:
-        appendUnicode(p);
+        if (p >= -32768 && p <= 65535)
+            appendUnicode(p);
         m_skip = s.uc;
         break;
     case Word::F:
@@ -975,9 +978,10 @@ void Importer::handleWord(const Token &t)
     case Word::Row:
     case Word::NestRow:
         if (s.dest == Dest::Normal || s.dest == Dest::NestTableProps) {
-            m_pendingCells = 0;
-            if (!m_text.isEmpty() || s.dest == Dest::Normal)
+            // A row that held only a nested table was ended with that table's last row.
+            if (!m_text.isEmpty() || !m_nestedRowEnded)
                 endParagraph();
+            m_nestedRowEnded = info.word == Word::NestRow;
         }
         break;
     case Word::Sect:

@@ -52,7 +52,8 @@ public:
 
 private:
     void collect();
-    const RunProps &propsOf(const QTextFragment &fragment);
+    RunProps propsOf(const QTextFragment &fragment);
+    RunProps propsOfBlock(const QTextBlock &block);
     RunProps makeProps(const QTextCharFormat &format);
     int fontIndex(const QString &name, int charset);
     int colorIndex(QRgb rgb);
@@ -160,12 +161,21 @@ RunProps Writer::makeProps(const QTextCharFormat &format)
     return p;
 }
 
-const RunProps &Writer::propsOf(const QTextFragment &fragment)
+RunProps Writer::propsOf(const QTextFragment &fragment)
 {
     const int index = fragment.charFormatIndex();
     auto it = m_props.find(index);
     if (it == m_props.end())
         it = m_props.insert(index, makeProps(fragment.charFormat()));
+    return it.value();
+}
+
+RunProps Writer::propsOfBlock(const QTextBlock &block)
+{
+    const int index = block.charFormatIndex();
+    auto it = m_props.find(index);
+    if (it == m_props.end())
+        it = m_props.insert(index, makeProps(block.charFormat()));
     return it.value();
 }
 
@@ -180,6 +190,8 @@ void Writer::collect()
     while (block.isValid() && block.position() <= m_end) {
         if (block.textList())
             m_anyBullet = true;
+        if (block.begin().atEnd())
+            propsOfBlock(block);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             if (f.position() + f.length() <= m_start || f.position() >= m_end)
@@ -203,7 +215,8 @@ void Writer::writeHeader()
         m_out.append(' ');
         RunProps nameProps;
         const int cp = codePageOfCharset(m_fonts[k].charset);
-        nameProps.codePage = cp == SymbolCodePage ? nullptr : CodePage::get(cp ? cp : DocumentCodePage);
+        // A symbol font's name is in ordinary letters.
+        nameProps.codePage = CodePage::get(cp == SymbolCodePage ? 1252 : (cp ? cp : DocumentCodePage));
         writeText(m_fonts[k].name, nameProps);
         m_out.append(";}");
     }
@@ -369,7 +382,7 @@ void Writer::writeParagraph(const QTextBlock &block)
         const int fe = fs + f.length();
         if (fe <= m_start || fs >= m_end)
             continue;
-        const RunProps &props = propsOf(f);
+        const RunProps props = propsOf(f);
         writeProps(props);
         wroteRun = true;
         const QString text = f.text();
@@ -379,7 +392,7 @@ void Writer::writeParagraph(const QTextBlock &block)
     }
     if (!wroteRun) {
         // An empty paragraph keeps its character format, the size of its line.
-        writeProps(makeProps(block.charFormat()));
+        writeProps(propsOfBlock(block));
     }
 }
 
