@@ -6,12 +6,16 @@
 #include "platform/RichEdit.h"
 #include "platform/UpDown.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 class QAction;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -184,6 +188,14 @@ private: // application shell (main_window/)
     void buildToolBars();
     void buildRuler();
     void connectHandlers();
+    bool isMenuShortcut(const QKeyEvent *event) const;
+    void previewKey(QObject *target, QKeyEvent *event);
+    bool runCloseQuery();
+
+    QWidget *m_rulerClient = nullptr;       // CoolBar1's client area: the markers' parent
+    QList<QKeySequence> m_menuShortcuts;    // keys that belong to the menu, whoever has the focus
+    const QEvent *m_previewedEvent = nullptr; // the key event last shown to FormKeyDown...
+    QPointer<QObject> m_previewedTarget;      // ...and the control it went to first
 
 
 
