@@ -2,14 +2,12 @@
 
 #include "main_window/Unit1.h"
 #include "platform/Errors.h"
-#include "rtf/Rtf.h"
 #include "tests/common/ScriptedDialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocument>
 
 // Files in a fresh folder that is also the current directory while a test runs.
 class Folder
@@ -45,13 +43,15 @@ public:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
-    // The plain text of a file the program wrote, or a marker when it is not RTF.
+    // The plain text of a file the program wrote, as an editor reads it back, or a marker
+    // when it is not RTF.
     QString savedText(const QString &name) const
     {
-        QTextDocument document;
-        if (!rtf::readRtf(bytes(name), &document))
+        if (!bytes(name).startsWith("{\\rtf"))
             return QStringLiteral("<not RTF>");
-        return document.toPlainText();
+        plat::TRichEdit editor;
+        editor.Lines().LoadFromFile(path(name));
+        return editor.toPlainText();
     }
 
 private:
