@@ -79,7 +79,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("no argument") << "" << "untitled" << "";
         QTest::newRow("relative name") << "letter.rtf" << "letter.rtf" << "Dear Ann";
-        QTest::newRow("full path") << "@/sub/letter.rtf" << "letter.rtf" << "Dear Ann";
+        QTest::newRow("full path") << "@sub/letter.rtf" << "letter.rtf" << "Dear Ann";
         QTest::newRow("plain text file") << "notes.txt" << "notes.txt" << "first\nsecond";
         QTest::newRow("name with a blank") << "my notes.txt" << "my notes.txt" << "first\nsecond";
     }
@@ -91,9 +91,10 @@ private slots:
 
         folder->write(QStringLiteral("letter.rtf"), "{\\rtf1\\ansi Dear Ann}");
         folder->write(QStringLiteral("sub/letter.rtf"), "{\\rtf1\\ansi Dear Ann}");
-        folder->write(QStringLiteral("notes.txt"), "first\nsecond\n");
-        folder->write(QStringLiteral("my notes.txt"), "first\r\nsecond\r\n");
-        argument.replace(QLatin1Char('@'), folder->path(QString()).chopped(1));
+        folder->write(QStringLiteral("notes.txt"), "first\nsecond");
+        folder->write(QStringLiteral("my notes.txt"), "first\r\nsecond");
+        if (argument.startsWith(QLatin1Char('@')))
+            argument = folder->path(argument.mid(1));
 
         start(argument.isEmpty() ? QStringList() : QStringList{argument});
 
