@@ -1,5 +1,7 @@
 #include "main_window/Unit1.h"
 
+#include "status/Unit3.h"
+
 void TForm1::Timer1Timer()
 {
 }
@@ -18,4 +20,5 @@ void TForm1::Background1Click()
 
 void TForm1::About1Click()
 {
+    Form3->show();
 }
