@@ -436,6 +436,8 @@ TNumberingStyle TParaAttributes::Numbering() const
 void TParaAttributes::setNumbering(TNumberingStyle numbering)
 {
     TRichEdit::Private *d = m_edit->d;
+    QTextCursor step(d->doc());
+    step.beginEditBlock(); // one undo step
     if (numbering == nsBullet) {
         if (LeftIndent() < 10)
             setLeftIndent(10);
@@ -453,9 +455,7 @@ void TParaAttributes::setNumbering(TNumberingStyle numbering)
             format.setIndent(0);
             QTextCursor cursor(d->doc());
             cursor.setPosition(d->selectionBlock().position());
-            QTextBlockFormat keep = d->selectionBlock().blockFormat();
             list = cursor.createList(format);
-            cursor.setBlockFormat(keep); // createList changed only the list membership
         }
     }
     d->forEachSelectedBlock([list](const QTextBlock &, QTextBlockFormat &format) {
@@ -464,6 +464,7 @@ void TParaAttributes::setNumbering(TNumberingStyle numbering)
         format.setIndent(0);
         rtf::applyIndents(format, indents, list != nullptr);
     });
+    step.endEditBlock();
 }
 
 int TParaAttributes::FirstIndent() const
@@ -593,7 +594,9 @@ void TRichEditLines::LoadFromFile(const QString &path)
 void TRichEditLines::SaveToFile(const QString &path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a buffered QSaveFile can report a short final write (file too large,
+    // disk full) as success at commit(), so every write is checked here instead.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw Error(QStringLiteral("Cannot create file %1").arg(path));
     QByteArray data;
     try {
@@ -602,7 +605,11 @@ void TRichEditLines::SaveToFile(const QString &path)
         file.cancelWriting();
         throw Error(QStringLiteral("Failed to Save Stream"));
     }
-    if (file.write(data) != data.size() || !file.commit())
+    if (file.write(data) != data.size()) {
+        file.cancelWriting();
+        throw Error(QStringLiteral("Failed to Save Stream"));
+    }
+    if (!file.commit())
         throw Error(QStringLiteral("Failed to Save Stream"));
 }
 
@@ -760,11 +767,7 @@ int TRichEdit::GetTextLen() const
 
 QString TRichEdit::GetTextBuf() const
 {
-    QString raw = document()->toRawText();
-    // toRawText() ends with the final paragraph mark, which is no character of the text.
-    if (raw.endsWith(QChar::ParagraphSeparator))
-        raw.chop(1);
-    return text::toEditorText(raw);
+    return text::toEditorText(document()->toRawText());
 }
 
 int TRichEdit::LineFromChar(int position) const

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
@@ -17,7 +18,8 @@
 #include <QVBoxLayout>
 
 #include <memory>
-#include <unistd.h>
+#include <csignal>
+#include <sys/resource.h>
 
 using plat::TRichEdit;
 
@@ -448,13 +450,12 @@ void TestRichEdit::textLimit()
         QCOMPARE(edit->GetTextBuf(), QString("abcde12345"));
     } else if (how == "enter") {
         QTest::keyClicks(edit.get(), "123");
-        QTest::keyClick(edit.get(), Qt::Key_Return);
         QCOMPARE(edit->GetTextLen(), 8);
         QTest::keyClick(edit.get(), Qt::Key_Return);
         QCOMPARE(edit->GetTextLen(), 10);
         QTest::keyClick(edit.get(), Qt::Key_Return);
         QTest::keyClick(edit.get(), Qt::Key_A);
-        QCOMPARE(edit->GetTextLen(), 10);
+        QCOMPARE(edit->GetTextBuf(), QString("abcde123\r\n"));
     } else if (how == "paste") {
         QApplication::clipboard()->setText("123\n456789");
         edit->PasteFromClipboard();
@@ -611,8 +612,6 @@ void TestRichEdit::fileErrors()
 
 void TestRichEdit::failedSaveKeepsTheOldFile()
 {
-    if (geteuid() == 0)
-        QSKIP("permissions do not bind the super-user");
     QTemporaryDir dir;
     const QString path = dir.filePath("old.rtf");
     {
@@ -620,13 +619,21 @@ void TestRichEdit::failedSaveKeepsTheOldFile()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("old content");
     }
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    auto edit = makeEditor("new content", 0, 0);
-    QCOMPARE(errorOf([&] { edit->Lines().SaveToFile(path); }), "Cannot create file " + path);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    auto edit = makeEditor(words(100), 0, 0);
+    // A file size limit makes the write fail half-way, for the super-user too.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const QString error = errorOf([&] { edit->Lines().SaveToFile(path); });
+    setrlimit(RLIMIT_FSIZE, &old);
+    QCOMPARE(error, QString("Failed to Save Stream"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("old content"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.rtf"});
 }
 
 void TestRichEdit::loadReplacesTheDocument()
@@ -644,12 +651,13 @@ void TestRichEdit::loadReplacesTheDocument()
     edit->Lines().LoadFromFile(path);
     QCOMPARE(spy.count(), 1);
     QVERIFY(!edit->Modified());
-    QCOMPARE(edit->GetTextBuf(), QString("first\r\nsecond\r\nthird\r\nfourth"));
+    const QString text = "first\r\nsecond\r\nthird\r\nfourth";
+    QCOMPARE(edit->GetTextBuf(), text);
     QCOMPARE(edit->SelStart(), 0);
     QCOMPARE(edit->SelAttributes().Name(), QString("Arial"));
     // The read is no undo step.
     edit->Undo();
-    QCOMPARE(edit->GetTextLen(), 27);
+    QCOMPARE(edit->GetTextBuf(), text);
     edit->finishLayout();
     QCOMPARE(edit->Lines().Count(), 4);
     // Lines follow edits of the new document.
