@@ -206,6 +206,14 @@ private: // document files (document/)
 private: // formatting (formatting/)
     // Connects the font box, the size box, its key filter and the up-down to their handlers.
     void connectFormattingControls();
+    // A left press captures the pointer for its marker until the release; Qt holds it for
+    // any button, so moves and releases of other drags are routed by hand.
+    bool m_markerCaptured = false;
+    void dragMarker(plat::TArrowMarker *marker, int X, int Y);
+    void dropMarker(plat::TArrowMarker *marker, Qt::MouseButton button, int X, int Y);
+    plat::TArrowMarker *markerUnder(plat::TArrowMarker *marker, int X, int Y) const;
+    int rulerClientWidth() const;
+    void showCharacterFormat();
 
 
 
