@@ -1,52 +1,501 @@
 #include "main_window/Unit1.h"
 
+#include "formatting/RulerScale.h"
+#include "platform/Activation.h"
+#include "platform/Application.h"
+#include "platform/Errors.h"
+#include "resources/ImageList.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSessionManager>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
 TForm1 *Form1 = nullptr;
+
+namespace {
+
+// Design sizes at 96 pixels per inch.
+constexpr int ClientWidth = 605;
+constexpr int ClientHeight = 399; // below the menu bar
+constexpr int TextLimit = 9999999;
+
+QFont designFont(int pixelSize)
+{
+    QFont font(plat::sansSerifSubstitute());
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+// A toolbar gap of fixed width, named like the design's separator buttons.
+QWidget *toolSeparator(QToolBar *bar, const char *name, int width = 8)
+{
+    auto *gap = new QFrame(bar);
+    gap->setObjectName(QString::fromLatin1(name));
+    gap->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+    gap->setFixedWidth(width);
+    bar->addWidget(gap);
+    return gap;
+}
+
+QToolBar *designToolBar(QMainWindow *window, const char *name, int height)
+{
+    auto *bar = new QToolBar(window);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setWindowTitle(QString::fromLatin1(name));
+    bar->setIconSize(QSize(16, 16));
+    bar->setFloatable(false);
+    bar->setFixedHeight(height);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->layout()->setSpacing(0);
+    bar->layout()->setContentsMargins(0, 0, 0, 0);
+    return bar;
+}
+
+} // namespace
 
 TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromLatin1(plat::ApplicationTitle));
+    setFont(designFont(11));
+    FillImageList(ImageList1);
+
+    buildMenus();
+    buildToolBars();
+    buildRuler();
+
+    memo1 = new plat::TRichEdit;
+    memo1->setObjectName(QStringLiteral("memo1"));
+    memo1->setTabChangesFocus(true); // Tab moves on, as in a dialog, and types nothing
+    memo1->setLineWrapMode(QTextEdit::NoWrap); // FormCreate switches word wrap on
+    memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("ClientArea"));
+    auto *bands = new QVBoxLayout(central);
+    bands->setContentsMargins(0, 0, 0, 0);
+    bands->setSpacing(0);
+    bands->addWidget(CoolBar1);
+    bands->addWidget(memo1, 1);
+    setCentralWidget(central);
+
+    StatusBar1 = new plat::TStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setFixedHeight(23);
+    setStatusBar(StatusBar1);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1);
+
+    OpenDialog1.owner = this;
+    OpenDialog1.Filter = QStringLiteral("Допустимые типы|*.txt;*.rtf;*.doc;*.htm*|Все файлы|*.*");
+    OpenDialog1.HideReadOnly = true;
+    SaveDialog1.owner = this;
+    SaveDialog1.Filter = QStringLiteral("Текстовый файл|*.txt|RTF|*.rtf");
+    PrinterSetupDialog1.owner = this;
+    PrintDialog1.owner = this;
+    FontDialog1.owner = this;
+    FontDialog1.Font = designFont(11);
+    ColorDialog1.owner = this;
+
+    // The editor comes first, so it has the focus when the window is first shown.
+    setTabOrder(memo1, ComboBox1);
+    setTabOrder(ComboBox1, Edit1);
+    memo1->setFocus();
+
+    // Outer size 613 x 445 with the usual frame: the client area (with the menu bar inside
+    // it here) keeps the design's 605 x 399 under the menu. Centred on the desktop.
+    resize(ClientWidth, ClientHeight + MainMenu1->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect desk = screen->availableGeometry();
+        move(desk.center() - QPoint(613 / 2, 445 / 2));
+    }
+
+    connectHandlers();
+    Timer1->start();
+
+    plat::guarded([this] { FormCreate(); });
+    plat::registerForm(this, [this] { FormActivate(); });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    qApp->removeEventFilter(this);
+    plat::unregisterForm(this);
+}
 
 void TForm1::FormCreate()
 {
+    memo1->LimitText(TextLimit);
+    memo1->setWordWrap(true);
+    Label3->setText(RulerScaleText());
+    Label3->adjustSize();
 }
 
-void TForm1::FormKeyDown(int, Qt::KeyboardModifiers)
+bool TForm1::runCloseQuery()
 {
-}
-
-void TForm1::FormMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
-{
+    bool canClose = true;
+    // An error or a silent abort inside the query refuses the close, as Cancel does.
+    const bool finished = plat::guardedQuery([&] { FormCloseQuery(canClose); });
+    return finished && canClose;
 }
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
+    if (!runCloseQuery()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
 }
 
 void TForm1::mousePressEvent(QMouseEvent *event)
 {
+    // Only a press on the window's own surface, not one passed up by a child control.
+    const QPoint at = event->position().toPoint();
+    if (!childAt(at))
+        plat::guarded([&] { FormMouseDown(event->button(), event->modifiers(), at.x(), at.y()); });
     QMainWindow::mousePressEvent(event);
+}
+
+bool TForm1::isMenuShortcut(const QKeyEvent *event) const
+{
+    const QKeySequence pressed(event->keyCombination());
+    return m_menuShortcuts.contains(pressed);
+}
+
+void TForm1::previewKey(QObject *target, QKeyEvent *event)
+{
+    // A key a control ignores travels on to its parents; only its first stop counts.
+    if (event == m_previewedEvent && m_previewedTarget && m_previewedTarget != target) {
+        for (QObject *o = m_previewedTarget->parent(); o; o = o->parent())
+            if (o == target)
+                return;
+    }
+    m_previewedEvent = event;
+    m_previewedTarget = target;
+    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        return;
+    plat::guarded([&] { FormKeyDown(event->key(), event->modifiers()); });
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    return QMainWindow::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+        return QMainWindow::eventFilter(watched, event);
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != this)
+        return QMainWindow::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (type == QEvent::ShortcutOverride) {
+        // The editor and the line edits claim the standard editing keys for themselves;
+        // refusing the override for the menu's keys lets the menu handle them first.
+        if (isMenuShortcut(key)) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+    previewKey(watched, key);
+    return false;
 }
 
 void TForm1::buildMenus()
 {
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->setNativeMenuBar(false);
+
+    auto menu = [this](const char *name, const QString &caption, QMenu *parentMenu = nullptr) {
+        QMenu *m = parentMenu ? parentMenu->addMenu(caption) : MainMenu1->addMenu(caption);
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    auto item = [this](QMenu *m, const char *name, const QString &caption,
+                       const QKeySequence &shortcut = QKeySequence(), int image = -1) {
+        QAction *a = m->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        a->setShortcut(shortcut);
+        a->setShortcutContext(Qt::WindowShortcut);
+        plat::SetImageIndex(a, ImageList1, image);
+        return a;
+    };
+    auto separator = [](QMenu *m, const char *name) {
+        QAction *a = m->addSeparator();
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    auto ctrl = [](Qt::Key key) { return QKeySequence(Qt::CTRL | key); };
+
+    File1 = menu("File1", QStringLiteral("File"));
+    Create1 = item(File1, "Create1", QStringLiteral("Create"), ctrl(Qt::Key_N), 0);
+    Open1 = item(File1, "Open1", QStringLiteral("Open"), ctrl(Qt::Key_O), 1);
+    Save1 = item(File1, "Save1", QStringLiteral("Save"), ctrl(Qt::Key_S), 2);
+    Saveas1 = item(File1, "Saveas1", QStringLiteral("Save as..."), {}, 2);
+    N1 = separator(File1, "N1");
+    PrinterSetup1 = item(File1, "PrinterSetup1", QStringLiteral("Printer Setup"), {}, 3);
+    Print1 = item(File1, "Print1", QStringLiteral("Print"), ctrl(Qt::Key_P), 3);
+    N2 = separator(File1, "N2");
+    Exit1 = item(File1, "Exit1", QStringLiteral("Exit"));
+
+    Eidt1 = menu("Eidt1", QStringLiteral("Edit"));
+    Undo1 = item(Eidt1, "Undo1", QStringLiteral("Undo"), ctrl(Qt::Key_Z), 4);
+    N3 = separator(Eidt1, "N3");
+    Cut1 = item(Eidt1, "Cut1", QStringLiteral("Cut"), ctrl(Qt::Key_X), 5);
+    Copy1 = item(Eidt1, "Copy1", QStringLiteral("Copy"), ctrl(Qt::Key_C), 6);
+    Paste1 = item(Eidt1, "Paste1", QStringLiteral("Paste"), ctrl(Qt::Key_V), 7);
+    Selectall1 = item(Eidt1, "Selectall1", QStringLiteral("Select all"), ctrl(Qt::Key_A));
+    N4 = separator(Eidt1, "N4");
+    Find1 = item(Eidt1, "Find1", QStringLiteral("Find"), ctrl(Qt::Key_F), 15);
+    Replace1 = item(Eidt1, "Replace1", QStringLiteral("Replace"), ctrl(Qt::Key_H));
+    Goto1 = item(Eidt1, "Goto1", QStringLiteral("Go to..."), ctrl(Qt::Key_G));
+
+    Format1 = menu("Format1", QStringLiteral("Format"));
+    Font1 = item(Format1, "Font1", QStringLiteral("Font"), {}, 21);
+    extcolor1 = item(Format1, "extcolor1", QStringLiteral("Font color"), {}, 17);
+    Wordwrap1 = item(Format1, "Wordwrap1", QStringLiteral("Revo wrap"), {}, plat::CheckImage);
+    Marker1 = item(Format1, "Marker1", QStringLiteral("Marker"));
+    Alignment1 = menu("Alignment1", QStringLiteral("Alignment"), Format1);
+    Left1 = item(Alignment1, "Left1", QStringLiteral("Left"));
+    Center1 = item(Alignment1, "Center1", QStringLiteral("Center"));
+    Right1 = item(Alignment1, "Right1", QStringLiteral("Right"));
+
+    View1 = menu("View1", QStringLiteral("View"));
+    Statusbar2 = item(View1, "Statusbar2", QStringLiteral("Status bar"), {}, plat::CheckImage);
+    Background1 = item(View1, "Background1", QStringLiteral("Background"), {}, 17);
+
+    Insert1 = menu("Insert1", QStringLiteral("Insert"));
+    DateTime1 = item(Insert1, "DateTime1", QStringLiteral("Date/Time"), {}, 19);
+    Symbols1 = item(Insert1, "Symbols1", QStringLiteral("Symbols"), {}, 20);
+
+    Help1 = menu("Help1", QStringLiteral("Help"));
+    About1 = item(Help1, "About1", QStringLiteral("About"));
+
+    for (QAction *a : findChildren<QAction *>())
+        if (!a->shortcut().isEmpty())
+            m_menuShortcuts << a->shortcut();
 }
 
 void TForm1::buildToolBars()
 {
+    auto button = [this](QToolBar *bar, const char *name, const char *hint, int image,
+                         int width, bool check = false) {
+        auto *b = new plat::TToolButton(bar);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setIcon(ImageList1.icon(image));
+        b->setIconSize(QSize(16, 16));
+        if (hint) {
+            b->setToolTip(QString::fromLatin1(hint));
+            b->setAccessibleName(QString::fromLatin1(hint));
+        }
+        b->setCheckButton(check);
+        b->setFixedSize(width, bar->height() - 1);
+        bar->addWidget(b);
+        return b;
+    };
+
+    ToolBar1 = designToolBar(this, "ToolBar1", 23);
+    ToolBar1->setMovable(false);
+    addToolBar(Qt::TopToolBarArea, ToolBar1);
+    ToolButton1 = button(ToolBar1, "ToolButton1", "Create new file", 0, 25);
+    ToolButton2 = button(ToolBar1, "ToolButton2", "Open file", 1, 25);
+    ToolButton3 = button(ToolBar1, "ToolButton3", "Save file", 2, 25);
+    ToolButton4 = button(ToolBar1, "ToolButton4", "Print file", 3, 25);
+    toolSeparator(ToolBar1, "ToolButton5");
+    ToolButton6 = button(ToolBar1, "ToolButton6", "Find text", 15, 25);
+    toolSeparator(ToolBar1, "ToolButton7");
+    ToolButton8 = button(ToolBar1, "ToolButton8", "Cut", 5, 25);
+    ToolButton9 = button(ToolBar1, "ToolButton9", "Copy", 6, 25);
+    ToolButton10 = button(ToolBar1, "ToolButton10", "Paste", 7, 25);
+    ToolButton11 = button(ToolBar1, "ToolButton11", "Undo", 4, 25);
+    toolSeparator(ToolBar1, "ToolButton26");
+    ToolButton28 = button(ToolBar1, "ToolButton28", "Insert Date/Time", 19, 25);
+    ToolButton27 = button(ToolBar1, "ToolButton27", "Insert symbol", 20, 25);
+
+    addToolBarBreak(Qt::TopToolBarArea);
+    ToolBar2 = designToolBar(this, "ToolBar2", 24);
+    addToolBar(Qt::TopToolBarArea, ToolBar2);
+
+    ComboBox1 = new QComboBox(ToolBar2);
+    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setFixedWidth(145);
+    ComboBox1->setToolTip(QStringLiteral("Font name"));
+    ComboBox1->setAccessibleName(QStringLiteral("Font name"));
+    ToolBar2->addWidget(ComboBox1);
+    toolSeparator(ToolBar2, "ToolButton12");
+
+    Edit1 = new QComboBox(ToolBar2);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setEditable(true);
+    Edit1->setInsertPolicy(QComboBox::NoInsert);
+    Edit1->setFixedWidth(50);
+    Edit1->setAccessibleName(QStringLiteral("Font size"));
+    for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
+        Edit1->addItem(QString::number(size));
+    Edit1->setCurrentIndex(-1);
+    Edit1->setEditText(QStringLiteral("12"));
+    ToolBar2->addWidget(Edit1);
+
+    UpDown1 = new plat::TUpDown(ToolBar2);
+    UpDown1->setObjectName(QStringLiteral("UpDown1"));
+    UpDown1->setFixedSize(15, 22);
+    UpDown1->setAssociate(Edit1);
+    UpDown1->setPosition(12);
+    ToolBar2->addWidget(UpDown1);
+
+    toolSeparator(ToolBar2, "ToolButton17");
+    ToolButton18 = button(ToolBar2, "ToolButton18", "Bold", 8, 23, true);
+    ToolButton19 = button(ToolBar2, "ToolButton19", "Italic", 9, 23, true);
+    ToolButton20 = button(ToolBar2, "ToolButton20", "Underline", 10, 23, true);
+    ToolButton21 = button(ToolBar2, "ToolButton21", "Strikeout", 16, 23, true);
+    toolSeparator(ToolBar2, "ToolButton13");
+    ToolButton14 = button(ToolBar2, "ToolButton14", "Font color", 17, 23);
+    toolSeparator(ToolBar2, "ToolButton15");
+    ToolButton16 = button(ToolBar2, "ToolButton16", "Left align", 11, 23, true);
+    ToolButton22 = button(ToolBar2, "ToolButton22", "Center align", 12, 23, true);
+    ToolButton23 = button(ToolBar2, "ToolButton23", "Right align", 13, 23, true);
+    toolSeparator(ToolBar2, "ToolButton24");
+    ToolButton25 = button(ToolBar2, "ToolButton25", "Markers", 14, 23, true);
+    ToolButton16->setDown(true);
 }
 
 void TForm1::buildRuler()
 {
+    CoolBar1 = new QFrame;
+    CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
+    // A raised and a lowered line: 2 px on every side, so the client width is width - 4.
+    CoolBar1->setFrameStyle(QFrame::Box | QFrame::Raised);
+    CoolBar1->setLineWidth(1);
+    CoolBar1->setMidLineWidth(0);
+    CoolBar1->setFixedHeight(26);
+    CoolBar1->setFont(designFont(11));
+
+    // The markers' Left is measured in the strip's client area, so they live on a widget
+    // that covers exactly that area; it also clips them as the strip's border would.
+    m_rulerClient = new QWidget(CoolBar1);
+    m_rulerClient->setObjectName(QStringLiteral("CoolBar1Client"));
+    auto *fill = new QVBoxLayout(CoolBar1);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(m_rulerClient);
+
+    Label3 = new QLabel(m_rulerClient);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    Label3->setFont(designFont(15));
+    Label3->move(4, 4);
+
+    // Stacked as designed: the later ones are drawn over the earlier ones.
+    auto marker = [this](plat::TArrowMarker::Direction direction, const char *name, int x, int y) {
+        auto *m = new plat::TArrowMarker(direction, m_rulerClient);
+        m->setObjectName(QString::fromLatin1(name));
+        m->setGeometry(x, y, 10, 12);
+        return m;
+    };
+    Label2 = marker(plat::TArrowMarker::Up, "Label2", 2, 10);
+    Label1 = marker(plat::TArrowMarker::Down, "Label1", 2, -1);
+    Label5 = marker(plat::TArrowMarker::Up, "Label5", 578, 11);
+    Label1->setAccessibleName(QStringLiteral("First-line indent"));
+    Label2->setAccessibleName(QStringLiteral("Left indent"));
+    Label5->setAccessibleName(QStringLiteral("Right indent"));
 }
 
 void TForm1::connectHandlers()
 {
+    using plat::guarded;
+    const QList<QPair<QAction *, void (TForm1::*)()>> items = {
+        {Create1, &TForm1::Create1Click},     {Open1, &TForm1::Open1Click},
+        {Save1, &TForm1::Save1Click},         {Saveas1, &TForm1::Saveas1Click},
+        {PrinterSetup1, &TForm1::PrinterSetup1Click}, {Print1, &TForm1::Print1Click},
+        {Exit1, &TForm1::Exit1Click},         {Undo1, &TForm1::Undo1Click},
+        {Cut1, &TForm1::Cut1Click},           {Copy1, &TForm1::Copy1Click},
+        {Paste1, &TForm1::Paste1Click},       {Selectall1, &TForm1::Selectall1Click},
+        {Find1, &TForm1::Find1Click},         {Replace1, &TForm1::Replace1Click},
+        {Goto1, &TForm1::Goto1Click},         {Font1, &TForm1::Font1Click},
+        {extcolor1, &TForm1::extcolor1Click}, {Wordwrap1, &TForm1::Wordwrap1Click},
+        {Marker1, &TForm1::Marker1Click},     {Left1, &TForm1::Left1Click},
+        {Center1, &TForm1::Center1Click},     {Right1, &TForm1::Right1Click},
+        {Statusbar2, &TForm1::Statusbar2Click}, {Background1, &TForm1::Background1Click},
+        {DateTime1, &TForm1::DateTime1Click}, {Symbols1, &TForm1::Symbols1Click},
+        {About1, &TForm1::About1Click},
+    };
+    for (const auto &[action, handler] : items)
+        plat::SetMenuHandler(action, [this, handler = handler] { (this->*handler)(); });
+
+    const QList<QPair<plat::TToolButton *, void (TForm1::*)()>> buttons = {
+        {ToolButton1, &TForm1::ToolButton1Click},   {ToolButton2, &TForm1::ToolButton2Click},
+        {ToolButton3, &TForm1::ToolButton3Click},   {ToolButton4, &TForm1::ToolButton4Click},
+        {ToolButton6, &TForm1::ToolButton6Click},   {ToolButton8, &TForm1::ToolButton8Click},
+        {ToolButton9, &TForm1::ToolButton9Click},   {ToolButton10, &TForm1::ToolButton10Click},
+        {ToolButton11, &TForm1::ToolButton11Click}, {ToolButton28, &TForm1::ToolButton28Click},
+        {ToolButton27, &TForm1::ToolButton27Click}, {ToolButton18, &TForm1::ToolButton18Click},
+        {ToolButton19, &TForm1::ToolButton19Click}, {ToolButton20, &TForm1::ToolButton20Click},
+        {ToolButton21, &TForm1::ToolButton21Click}, {ToolButton14, &TForm1::ToolButton14Click},
+        {ToolButton16, &TForm1::ToolButton16Click}, {ToolButton22, &TForm1::ToolButton22Click},
+        {ToolButton23, &TForm1::ToolButton23Click}, {ToolButton25, &TForm1::ToolButton25Click},
+    };
+    for (const auto &[button, handler] : buttons)
+        connect(button, &plat::TToolButton::OnClick, this,
+                [this, handler = handler] { guarded([&] { (this->*handler)(); }); });
+
+    connect(memo1, &plat::TRichEdit::OnSelectionChange, this,
+            [this] { guarded([this] { memo1SelectionChange(); }); });
+    connect(memo1, &plat::TRichEdit::OnMouseDown, this,
+            [this](Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
+                guarded([&] { memo1MouseDown(b, s, x, y); });
+            });
+    connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
+
+    using Press = void (TForm1::*)(Qt::MouseButton, Qt::KeyboardModifiers, int, int);
+    using Move = void (TForm1::*)(Qt::KeyboardModifiers, int, int);
+    struct MarkerHandlers { plat::TArrowMarker *marker; Press down; Move move; Press up; };
+    const MarkerHandlers markers[] = {
+        {Label1, &TForm1::Label1MouseDown, &TForm1::Label1MouseMove, &TForm1::Label1MouseUp},
+        {Label2, &TForm1::Label2MouseDown, &TForm1::Label2MouseMove, &TForm1::Label2MouseUp},
+        {Label5, &TForm1::Label5MouseDown, &TForm1::Label5MouseMove, &TForm1::Label5MouseUp},
+    };
+    for (const MarkerHandlers &m : markers) {
+        connect(m.marker, &plat::TLabel::OnMouseDown, this,
+                [this, h = m.down](Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
+                    guarded([&] { (this->*h)(b, s, x, y); });
+                });
+        connect(m.marker, &plat::TLabel::OnMouseMove, this,
+                [this, h = m.move](Qt::KeyboardModifiers s, int x, int y) {
+                    guarded([&] { (this->*h)(s, x, y); });
+                });
+        connect(m.marker, &plat::TLabel::OnMouseUp, this,
+                [this, h = m.up](Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
+                    guarded([&] { (this->*h)(b, s, x, y); });
+                });
+    }
+
+    connectFormattingControls();
+
+    // Key preview and the menu's claim on its shortcuts, whichever control has the focus.
+    qApp->installEventFilter(this);
+
+    // The session ending asks the same question as closing the window.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+        if (!manager.allowsInteraction())
+            return;
+        const bool canClose = runCloseQuery();
+        manager.release();
+        if (!canClose)
+            manager.cancel();
+    });
 }

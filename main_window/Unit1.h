@@ -6,12 +6,16 @@
 #include "platform/RichEdit.h"
 #include "platform/UpDown.h"
 
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 
 class QAction;
 class QComboBox;
 class QFrame;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -184,6 +188,14 @@ private: // application shell (main_window/)
     void buildToolBars();
     void buildRuler();
     void connectHandlers();
+    bool isMenuShortcut(const QKeyEvent *event) const;
+    void previewKey(QObject *target, QKeyEvent *event);
+    bool runCloseQuery();
+
+    QWidget *m_rulerClient = nullptr;       // CoolBar1's client area: the markers' parent
+    QList<QKeySequence> m_menuShortcuts;    // keys that belong to the menu, whoever has the focus
+    const QEvent *m_previewedEvent = nullptr; // the key event last shown to FormKeyDown...
+    QPointer<QObject> m_previewedTarget;      // ...and the control it went to first
 
 
 
@@ -194,6 +206,14 @@ private: // document files (document/)
 private: // formatting (formatting/)
     // Connects the font box, the size box, its key filter and the up-down to their handlers.
     void connectFormattingControls();
+    // A left press captures the pointer for its marker until the release; Qt holds it for
+    // any button, so moves and releases of other drags are routed by hand.
+    bool m_markerCaptured = false;
+    void dragMarker(plat::TArrowMarker *marker, int X, int Y);
+    void dropMarker(plat::TArrowMarker *marker, Qt::MouseButton button, int X, int Y);
+    plat::TArrowMarker *markerUnder(plat::TArrowMarker *marker, int X, int Y) const;
+    int rulerClientWidth() const;
+    void showCharacterFormat();
 
 
 

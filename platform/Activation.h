@@ -13,5 +13,6 @@ namespace plat {
 // is not an activation; returning from a secondary window is.
 void registerForm(QWidget *window, std::function<void()> onActivate);
 void unregisterForm(QWidget *window);
+bool isRegisteredForm(QWidget *window);
 
 } // namespace plat

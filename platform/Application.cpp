@@ -25,11 +25,18 @@ TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)
 {
 }
 
+// Handlers are connected through guarded() and catch their own errors; this is the last
+// resort for one that escaped anyway. It does not count as a handler, so the program's own
+// handlers stay outermost and errors never unwind through the toolkit's frames.
 bool TApplication::notify(QObject *receiver, QEvent *event)
 {
-    bool result = false;
-    guarded([&] { result = QApplication::notify(receiver, event); });
-    return result;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const Error &e) {
+        showError(e);
+    } catch (const Abort &) {
+    }
+    return false;
 }
 
 } // namespace plat

@@ -1,1 +1,109 @@
 #include "platform/Controls.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace plat {
+
+TToolButton::TToolButton(QWidget *parent) : QToolButton(parent)
+{
+    setAutoRaise(true);
+    setToolButtonStyle(Qt::ToolButtonIconOnly);
+    setFocusPolicy(Qt::NoFocus); // toolbar buttons leave the focus where it is
+    // QAbstractButton has already flipped a check button when it emits clicked().
+    connect(this, &QToolButton::clicked, this, &TToolButton::OnClick);
+}
+
+void TToolButton::setDown(bool down)
+{
+    const bool blocked = blockSignals(true);
+    setChecked(down);
+    blockSignals(blocked);
+}
+
+TLabel::TLabel(QWidget *parent) : QLabel(parent)
+{
+    // Moves are reported without a button held too, as the markers' handlers expect.
+    setMouseTracking(true);
+}
+
+void TLabel::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    emit OnMouseDown(event->button(), event->modifiers(), p.x(), p.y());
+    event->accept();
+}
+
+void TLabel::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    emit OnMouseMove(event->modifiers(), p.x(), p.y());
+    event->accept();
+}
+
+void TLabel::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    emit OnMouseUp(event->button(), event->modifiers(), p.x(), p.y());
+    event->accept();
+}
+
+TArrowMarker::TArrowMarker(Direction direction, QWidget *parent)
+    : TLabel(parent), m_direction(direction)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAutoFillBackground(false);
+    resize(10, 12);
+    setCursor(Qt::SizeHorCursor);
+}
+
+void TArrowMarker::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Drawn for a 10 x 12 box and scaled to the label's size: a stem and a wide head.
+    painter.scale(width() / 10.0, height() / 12.0);
+    if (m_direction == Up) {
+        painter.translate(0, 12);
+        painter.scale(1, -1);
+    }
+    QPainterPath arrow;
+    arrow.moveTo(3.5, 0.5);
+    arrow.lineTo(6.5, 0.5);
+    arrow.lineTo(6.5, 5.5);
+    arrow.lineTo(9.8, 5.5);
+    arrow.lineTo(5, 11.5);
+    arrow.lineTo(0.2, 5.5);
+    arrow.lineTo(3.5, 5.5);
+    arrow.closeSubpath();
+    painter.setPen(QPen(palette().color(QPalette::WindowText), 0.8));
+    painter.setBrush(palette().color(QPalette::WindowText));
+    painter.drawPath(arrow);
+}
+
+TStatusBar::TStatusBar(QWidget *parent) : QStatusBar(parent), m_panel(new QLabel(this))
+{
+    m_panel->setObjectName(QStringLiteral("Panel0"));
+    m_panel->setFixedWidth(500);
+    m_panel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_panel->setContentsMargins(2, 0, 2, 0);
+    addWidget(m_panel);
+    setSizeGripEnabled(true);
+}
+
+QString TStatusBar::PanelText() const
+{
+    return m_panel->text();
+}
+
+void TStatusBar::setPanelText(const QString &text)
+{
+    // Written at every timer tick: only a real change may cost a repaint.
+    if (text == m_panel->text())
+        return;
+    m_panel->setText(text);
+}
+
+} // namespace plat

@@ -61,4 +61,23 @@ void guarded(F &&handler)
     }
 }
 
+// Runs a handler that the toolkit calls from inside its own machinery (a close query, the
+// session's end), where nothing above can catch: an Error goes to the error box and an
+// Abort is silent, whether or not another handler is running. Returns false when the
+// handler ended early, so the caller can refuse what was asked.
+template <typename F>
+bool guardedQuery(F &&handler)
+{
+    detail::enterHandler();
+    struct Leave { ~Leave() { detail::leaveHandler(); } } leave;
+    try {
+        std::forward<F>(handler)();
+        return true;
+    } catch (const Error &e) {
+        showError(e);
+    } catch (const Abort &) {
+    }
+    return false;
+}
+
 } // namespace plat

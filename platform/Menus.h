@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QList>
 
+#include <functional>
+
 class QAction;
 class QMenuBar;
 
@@ -24,7 +26,13 @@ private:
 // Raises Error when there is no such item.
 QAction *MenuItemAt(QMenuBar *bar, int menu, int position);
 
-// Runs the item's click action, exactly as choosing it does.
+// Makes handler the item's click action: choosing the item (or its shortcut) runs it
+// through guarded(), and RunMenuItem() calls it directly.
+void SetMenuHandler(QAction *item, std::function<void()> handler);
+
+// Runs the item's click action, exactly as choosing it does. Called from another handler,
+// an error of the item's handler travels to that caller. An item without a click action
+// (a separator, a submenu) does nothing.
 void RunMenuItem(QAction *item);
 
 // A menu item's image index (-1: none). Three items use image 18 as their "on" sign.

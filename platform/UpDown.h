@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
+class QToolButton;
 
 namespace plat {
 
@@ -16,17 +18,28 @@ public:
     enum class Button { Up, Down };
     explicit TUpDown(QWidget *parent = nullptr);
     void setAssociate(QComboBox *box);
+    QComboBox *associate() const;
     int Position() const { return m_position; }
+    // Clamps to [Min, Max] and writes the number into the box, as code: no change event.
     void setPosition(int position);
     int Min = 0;
     int Max = 10000;
     // Simulates a click on one arrow (what the mouse and the arrow keys do).
     void clickButton(Button button);
+    QToolButton *upArrow() const { return m_up; }
+    QToolButton *downArrow() const { return m_down; }
 signals:
     void OnClick(plat::TUpDown::Button button);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    QComboBox *m_associate = nullptr;
+    void writeAssociate();
+
+    QPointer<QComboBox> m_associate;
+    QToolButton *m_up = nullptr;
+    QToolButton *m_down = nullptr;
     int m_position = 0;
 };
 

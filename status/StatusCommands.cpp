@@ -1,5 +1,15 @@
 #include "main_window/Unit1.h"
 
+#include "status/Unit3.h"
+
+void TForm1::FormKeyDown(int, Qt::KeyboardModifiers)
+{
+}
+
+void TForm1::FormMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+}
+
 void TForm1::Timer1Timer()
 {
 }
@@ -18,4 +28,7 @@ void TForm1::Background1Click()
 
 void TForm1::About1Click()
 {
+    Form3->show();
+    Form3->raise();
+    Form3->activateWindow();
 }
