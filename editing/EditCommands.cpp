@@ -38,4 +38,6 @@ void TForm1::Replace1Click()
 void TForm1::Goto1Click()
 {
     Goto_dialog->setVisible(true);
+    Goto_dialog->raise();
+    Goto_dialog->activateWindow();
 }

@@ -146,14 +146,6 @@ void TForm1::FormCreate()
     Label3->adjustSize();
 }
 
-void TForm1::FormKeyDown(int, Qt::KeyboardModifiers)
-{
-}
-
-void TForm1::FormMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
-{
-}
-
 bool TForm1::runCloseQuery()
 {
     bool canClose = true;

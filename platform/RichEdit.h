@@ -4,6 +4,7 @@
 #include <QFlags>
 #include <QFont>
 #include <QString>
+#include <QTextCharFormat>
 #include <QTextEdit>
 
 namespace plat {
@@ -121,6 +122,23 @@ public:
     void CopyToClipboard();
     void PasteFromClipboard();
     void SelectAll();
+
+    // The most characters the user may type or paste (the program's setting).
+    static constexpr int DefaultTextLimit = 9999999;
+    // The format of new text: Arial 12 pt, Cyrillic character set, automatic colour.
+    static QTextCharFormat baseCharFormat();
+    // Lays the whole document out now (the layout otherwise runs in steps in the
+    // background); the line queries are exact afterwards.
+    void finishLayout();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    QMimeData *createMimeDataFromSelection() const override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
 
 signals:
     void OnSelectionChange();

@@ -70,34 +70,42 @@ void sheet(QPainter &p, const QRectF &r)
 // Grey text lines on a sheet.
 void textLines(QPainter &p, qreal left, qreal right, qreal top, qreal bottom, qreal step = 2)
 {
-    pen(p, QColor(150, 150, 150), 0.8);
+    pen(p, QColor(110, 110, 110), 1.0);
+    p.setRenderHint(QPainter::Antialiasing, false);
     for (qreal y = top; y <= bottom; y += step)
         p.drawLine(QPointF(left, y), QPointF(right, y));
+    p.setRenderHint(QPainter::Antialiasing, true);
 }
 
 void letter(QPainter &p, const QString &text, bool bold, bool italic, bool underline,
             const QColor &color, const QString &family = QStringLiteral("Liberation Serif"))
 {
     QFont font(family);
-    font.setPixelSize(14);
+    font.setPixelSize(underline ? 13 : 15);
     font.setBold(bold);
     font.setItalic(italic);
-    font.setUnderline(underline);
     font.setStyleStrategy(QFont::PreferAntialias);
     p.setFont(font);
     p.setPen(color);
-    p.drawText(QRectF(0, -1, 16, 17), Qt::AlignCenter, text);
+    p.drawText(QRectF(0, underline ? -2 : -1, 16, 16), Qt::AlignCenter, text);
+    if (underline) {
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(color);
+        p.drawRect(QRectF(2, 13, 12, 1.5));
+    }
 }
 
-// Six lines of text, each given as its start and end column.
+// Lines of text one pixel high with a pixel between them, each given as its columns.
 void paragraphLines(QPainter &p, const QList<QPair<qreal, qreal>> &lines)
 {
-    pen(p, Qt::black, 1.2);
     p.setRenderHint(QPainter::Antialiasing, false);
-    qreal y = 2.5;
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::black);
+    int y = 2;
     for (const auto &[from, to] : lines) {
-        p.drawLine(QPointF(from, y), QPointF(to, y));
-        y += 2.3;
+        p.drawRect(QRectF(from, y, to - from, 1));
+        y += 2;
     }
 }
 
@@ -248,7 +256,7 @@ void clipboard(QPainter &p)
 void lines(QPainter &p, int alignment)
 {
     // Lengths of the six lines; the alignment decides where each starts.
-    const qreal lengths[] = {12, 8, 12, 6, 12, 9};
+    const qreal lengths[] = {12, 8, 12, 6, 12, 10, 7};
     QList<QPair<qreal, qreal>> spans;
     for (qreal length : lengths) {
         qreal from = 2;

@@ -2,6 +2,14 @@
 
 #include "status/Unit3.h"
 
+void TForm1::FormKeyDown(int, Qt::KeyboardModifiers)
+{
+}
+
+void TForm1::FormMouseDown(Qt::MouseButton, Qt::KeyboardModifiers, int, int)
+{
+}
+
 void TForm1::Timer1Timer()
 {
 }
@@ -21,4 +29,6 @@ void TForm1::Background1Click()
 void TForm1::About1Click()
 {
     Form3->show();
+    Form3->raise();
+    Form3->activateWindow();
 }

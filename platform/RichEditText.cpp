@@ -1,0 +1,184 @@
+#include "platform/RichEditText.h"
+
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <algorithm>
+
+// Until the RTF library defines these, references to them resolve to null.
+namespace rtf {
+bool readRtf(QByteArrayView data, QTextDocument *document, const ReadOptions &options) __attribute__((weak));
+void readPlainText(QByteArrayView data, QTextDocument *document, const ReadOptions &options) __attribute__((weak));
+QTextDocumentFragment rtfFragment(QByteArrayView data, const ReadOptions &options) __attribute__((weak));
+QByteArray writeRtf(const QTextDocument *document) __attribute__((weak));
+QByteArray writeRtf(const QTextCursor &selection) __attribute__((weak));
+} // namespace rtf
+
+namespace plat::text {
+
+int editorLength(const QTextDocument *doc)
+{
+    return doc->characterCount() - 1 + doc->blockCount() - 1;
+}
+
+int toEditor(const QTextDocument *doc, int qtPosition)
+{
+    const int q = std::clamp(qtPosition, 0, doc->characterCount() - 1);
+    return q + doc->findBlock(q).blockNumber();
+}
+
+int toQt(const QTextDocument *doc, int editorPosition)
+{
+    const int s = std::clamp(editorPosition, 0, editorLength(doc));
+    const int lastQ = doc->characterCount() - 1;
+    // The block b holding s has its Qt position s - b, so b lies between the block of s
+    // and the block of s - (that block's number) - 1; search between them.
+    int hi = doc->findBlock(std::min(s, lastQ)).blockNumber();
+    int lo = doc->findBlock(std::clamp(s - hi - 1, 0, lastQ)).blockNumber();
+    while (lo < hi) {
+        const int mid = lo + (hi - lo + 1) / 2;
+        if (doc->findBlockByNumber(mid).position() + mid <= s)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    const QTextBlock block = doc->findBlockByNumber(lo);
+    return std::min(s - lo, block.position() + block.length() - 1);
+}
+
+QString toEditorText(const QString &qtText)
+{
+    QString out;
+    out.reserve(qtText.size() + qtText.size() / 32);
+    for (const QChar c : qtText) {
+        if (c == QChar::ParagraphSeparator)
+            out += QLatin1String("\r\n");
+        else if (c == QChar::LineSeparator)
+            out += QChar(u'\v');
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString fromEditorText(const QString &plain)
+{
+    QString out;
+    out.reserve(plain.size());
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        const QChar c = plain.at(i);
+        if (c == u'\r') {
+            if (i + 1 < plain.size() && plain.at(i + 1) == u'\n')
+                ++i;
+            out += QChar::ParagraphSeparator;
+        } else if (c == u'\n') {
+            out += QChar::ParagraphSeparator;
+        } else if (c == u'\v') {
+            out += QChar::LineSeparator;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString toClipboardText(const QString &qtText)
+{
+    QString out = qtText;
+    for (QChar &c : out) {
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+            c = u'\n';
+    }
+    return out;
+}
+
+QString cutText(const QString &plain, int room)
+{
+    int used = 0;
+    for (qsizetype i = 0; i < plain.size(); ++i) {
+        const QChar c = plain.at(i);
+        int width = 1;
+        qsizetype next = i + 1;
+        if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator) {
+            width = 2;
+            if (c == u'\r' && next < plain.size() && plain.at(next) == u'\n')
+                ++next;
+        } else if (c.isHighSurrogate() && next < plain.size() && plain.at(next).isLowSurrogate()) {
+            width = 2; // never split a pair
+            ++next;
+        }
+        if (used + width > room)
+            return plain.left(i);
+        used += width;
+        i = next - 1;
+    }
+    return plain;
+}
+
+QTextDocumentFragment cutFragment(const QTextDocumentFragment &fragment, int room)
+{
+    QTextDocument scratch;
+    QTextCursor cursor(&scratch);
+    cursor.insertFragment(fragment);
+    if (editorLength(&scratch) <= room)
+        return fragment;
+    cursor.setPosition(0);
+    cursor.setPosition(toQt(&scratch, room), QTextCursor::KeepAnchor);
+    return cursor.selection();
+}
+
+namespace {
+void readPlainFallback(QByteArrayView data, QTextDocument *document, const QTextCharFormat &base)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString content = utf8(data);
+    if (utf8.hasError()) {
+        QStringDecoder cp1251("windows-1251");
+        content = cp1251.isValid() ? QString(cp1251(data)) : QString::fromLatin1(data.data(), data.size());
+    }
+    document->clear();
+    QTextCursor cursor(document);
+    cursor.setBlockCharFormat(base);
+    cursor.setCharFormat(base);
+    cursor.insertText(fromEditorText(content));
+}
+} // namespace
+
+bool readRtf(QByteArrayView data, QTextDocument *document, const rtf::ReadOptions &options)
+{
+    return rtf::readRtf ? rtf::readRtf(data, document, options) : false;
+}
+
+void readPlainText(QByteArrayView data, QTextDocument *document, const rtf::ReadOptions &options)
+{
+    if (rtf::readPlainText)
+        rtf::readPlainText(data, document, options);
+    else
+        readPlainFallback(data, document, options.baseFormat);
+}
+
+QTextDocumentFragment rtfFragment(QByteArrayView data, const rtf::ReadOptions &options)
+{
+    return rtf::rtfFragment ? rtf::rtfFragment(data, options) : QTextDocumentFragment();
+}
+
+QByteArray writeRtf(const QTextDocument *document)
+{
+    using Whole = QByteArray (*)(const QTextDocument *);
+    const Whole whole = rtf::writeRtf;
+    if (whole)
+        return whole(document);
+    // Stand-in until the RTF library lands: the text, so that nothing is lost.
+    return document->toPlainText().toUtf8();
+}
+
+QByteArray writeRtf(const QTextCursor &selection)
+{
+    using Part = QByteArray (*)(const QTextCursor &);
+    const Part part = rtf::writeRtf;
+    return part ? part(selection) : QByteArray();
+}
+
+} // namespace plat::text

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "rtf/Rtf.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTextDocumentFragment>
+
+class QTextCursor;
+class QTextDocument;
+
+// The editor's view of a document's text: positions that count a paragraph break as two
+// characters (CR LF), plain text with CR LF breaks, and the text limit applied to pastes.
+namespace plat::text {
+
+// Length of the whole text in editor positions.
+int editorLength(const QTextDocument *doc);
+// Editor position of a Qt position, and back (a position between CR and LF maps to the end
+// of the paragraph). Both are tree look-ups, no walk over the document.
+int toEditor(const QTextDocument *doc, int qtPosition);
+int toQt(const QTextDocument *doc, int editorPosition);
+
+// Qt's text (U+2029 between paragraphs, U+2028 for a soft line break) as the editor hands
+// it out: CR LF between paragraphs, VT for a soft line break.
+QString toEditorText(const QString &qtText);
+// Plain text in: CR LF, LF or CR start a paragraph, VT a soft line break.
+QString fromEditorText(const QString &plain);
+// For the clipboard: LF between paragraphs and for soft breaks.
+QString toClipboardText(const QString &qtText);
+
+// The first part of plain text or a fragment that fits in room editor characters.
+QString cutText(const QString &plain, int room);
+QTextDocumentFragment cutFragment(const QTextDocumentFragment &fragment, int room);
+
+// The RTF library, or a plain-text stand-in while it offers none.
+bool readRtf(QByteArrayView data, QTextDocument *document, const rtf::ReadOptions &options);
+void readPlainText(QByteArrayView data, QTextDocument *document, const rtf::ReadOptions &options);
+QTextDocumentFragment rtfFragment(QByteArrayView data, const rtf::ReadOptions &options);
+QByteArray writeRtf(const QTextDocument *document);
+QByteArray writeRtf(const QTextCursor &selection);
+
+} // namespace plat::text

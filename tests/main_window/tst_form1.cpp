@@ -1,0 +1,470 @@
+// The main window's design: menus, toolbars, ruler, routing of the buttons to the menu,
+// shortcuts from every focus place, Tab in the editor, and the window set.
+#include "app/WindowSet.h"
+#include "editing/Unit2.h"
+#include "formatting/RulerScale.h"
+#include "insertion/Unit4.h"
+#include "insertion/Unit5.h"
+#include "main_window/Unit1.h"
+#include "platform/Activation.h"
+#include "platform/Application.h"
+#include "platform/Errors.h"
+#include "platform/Menus.h"
+#include "status/Unit3.h"
+#include "tests/common/ScriptedDialogs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include <memory>
+
+class tst_Form1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { plat::initApplication(); }
+    void init();
+    void cleanup();
+
+    void menuBar();
+    void menuItems_data();
+    void menuItems();
+    void toolButtons_data();
+    void toolButtons();
+    void routedCommandErrorShowsOnce();
+    void designStateAtCreation();
+    void layoutBands();
+    void rulerStrip();
+
+    void shortcutsBelongToTheMenu_data();
+    void shortcutsBelongToTheMenu();
+    void copyShortcutInFontBoxCopiesTheEditor();
+    void tabInEditorMovesFocusAndTypesNothing();
+
+    void windowSet();
+
+private:
+    // Replaces every menu item's handler by a recorder of its name.
+    void recordMenuItems();
+    bool showForm();
+
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<TForm1> m_form;
+    QStringList m_ran;
+};
+
+void tst_Form1::init()
+{
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    m_form = std::make_unique<TForm1>();
+    Form1 = m_form.get();
+    m_ran.clear();
+}
+
+void tst_Form1::cleanup()
+{
+    QVERIFY2(m_dialogs->unexpected().isEmpty(), qPrintable(m_dialogs->unexpected().join(", ")));
+    Form1 = nullptr;
+    m_form.reset();
+    m_dialogs.reset();
+}
+
+void tst_Form1::recordMenuItems()
+{
+    for (QAction *a : m_form->MainMenu1->findChildren<QAction *>())
+        if (!a->isSeparator() && !a->menu() && !a->objectName().isEmpty())
+            plat::SetMenuHandler(a, [this, name = a->objectName()] { m_ran << name; });
+}
+
+bool tst_Form1::showForm()
+{
+    m_form->show();
+    m_form->activateWindow();
+    return QTest::qWaitForWindowActive(m_form.get());
+}
+
+void tst_Form1::menuBar()
+{
+    QStringList menus;
+    for (QAction *a : m_form->MainMenu1->actions())
+        menus << a->menu()->objectName() + '=' + a->text();
+    QCOMPARE(menus, (QStringList{"File1=File", "Eidt1=Edit", "Format1=Format", "View1=View",
+                                 "Insert1=Insert", "Help1=Help"}));
+}
+
+void tst_Form1::menuItems_data()
+{
+    QTest::addColumn<int>("menu");
+    QTest::addColumn<int>("position"); // in the Format menu's Alignment submenu when >= 100
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<int>("image");
+    const struct { int menu, pos; const char *caption, *name, *shortcut; int image; } rows[] = {
+        {0, 0, "Create", "Create1", "Ctrl+N", 0},
+        {0, 1, "Open", "Open1", "Ctrl+O", 1},
+        {0, 2, "Save", "Save1", "Ctrl+S", 2},
+        {0, 3, "Save as...", "Saveas1", "", 2},
+        {0, 4, "", "N1", "", -1},
+        {0, 5, "Printer Setup", "PrinterSetup1", "", 3},
+        {0, 6, "Print", "Print1", "Ctrl+P", 3},
+        {0, 7, "", "N2", "", -1},
+        {0, 8, "Exit", "Exit1", "", -1},
+        {1, 0, "Undo", "Undo1", "Ctrl+Z", 4},
+        {1, 1, "", "N3", "", -1},
+        {1, 2, "Cut", "Cut1", "Ctrl+X", 5},
+        {1, 3, "Copy", "Copy1", "Ctrl+C", 6},
+        {1, 4, "Paste", "Paste1", "Ctrl+V", 7},
+        {1, 5, "Select all", "Selectall1", "Ctrl+A", -1},
+        {1, 6, "", "N4", "", -1},
+        {1, 7, "Find", "Find1", "Ctrl+F", 15},
+        {1, 8, "Replace", "Replace1", "Ctrl+H", -1},
+        {1, 9, "Go to...", "Goto1", "Ctrl+G", -1},
+        {2, 0, "Font", "Font1", "", 21},
+        {2, 1, "Font color", "extcolor1", "", 17},
+        {2, 2, "Revo wrap", "Wordwrap1", "", 18},
+        {2, 3, "Marker", "Marker1", "", -1},
+        {2, 4, "Alignment", "Alignment1", "", -1},
+        {2, 100, "Left", "Left1", "", -1},
+        {2, 101, "Center", "Center1", "", -1},
+        {2, 102, "Right", "Right1", "", -1},
+        {3, 0, "Status bar", "Statusbar2", "", 18},
+        {3, 1, "Background", "Background1", "", 17},
+        {4, 0, "Date/Time", "DateTime1", "", 19},
+        {4, 1, "Symbols", "Symbols1", "", 20},
+        {5, 0, "About", "About1", "", -1},
+    };
+    for (const auto &r : rows)
+        QTest::addRow("%s", r.name) << r.menu << r.pos << QString::fromLatin1(r.caption)
+                                    << QString::fromLatin1(r.name) << QString::fromLatin1(r.shortcut)
+                                    << r.image;
+}
+
+void tst_Form1::menuItems()
+{
+    QFETCH(int, menu);
+    QFETCH(int, position);
+    QFETCH(QString, caption);
+    QFETCH(QString, name);
+    QFETCH(QString, shortcut);
+    QFETCH(int, image);
+
+    QAction *item = nullptr;
+    if (position >= 100) {
+        item = m_form->Alignment1->actions().value(position - 100);
+    } else {
+        item = plat::MenuItemAt(m_form->MainMenu1, menu, position);
+        QCOMPARE(m_form->MainMenu1->actions().size(), 6);
+        // Nothing after the table's last item.
+        const int count = int(m_form->MainMenu1->actions()[menu]->menu()->actions().size());
+        QVERIFY(position < count);
+    }
+    QVERIFY(item);
+    if (item->menu()) {
+        QCOMPARE(item->menu()->objectName(), name);
+        QCOMPARE(item->menu()->actions().size(), 3);
+    } else {
+        QCOMPARE(item->objectName(), name);
+        QCOMPARE(item->isSeparator(), caption.isEmpty());
+    }
+    if (!caption.isEmpty())
+        QCOMPARE(item->text(), caption);
+    QCOMPARE(item->shortcut().toString(QKeySequence::PortableText), shortcut);
+    QCOMPARE(plat::ImageIndex(item), image);
+    QCOMPARE(item->icon().isNull(), image < 0);
+    QCOMPARE(m_form->findChild<QAction *>(name) == item, !item->menu());
+}
+
+void tst_Form1::toolButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("hint");
+    QTest::addColumn<int>("image");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("check");
+    QTest::addColumn<QString>("runs"); // the menu item it runs; empty: a handler of its own
+    const struct { const char *button, *hint; int image, width; bool check; const char *runs; } rows[] = {
+        {"ToolButton1", "Create new file", 0, 25, false, "Create1"},
+        {"ToolButton2", "Open file", 1, 25, false, "Open1"},
+        {"ToolButton3", "Save file", 2, 25, false, "Save1"},
+        {"ToolButton4", "Print file", 3, 25, false, "Print1"},
+        {"ToolButton6", "Find text", 15, 25, false, "Find1"},
+        {"ToolButton8", "Cut", 5, 25, false, "Cut1"},
+        {"ToolButton9", "Copy", 6, 25, false, "Copy1"},
+        {"ToolButton10", "Paste", 7, 25, false, "Paste1"},
+        {"ToolButton11", "Undo", 4, 25, false, "Undo1"},
+        {"ToolButton28", "Insert Date/Time", 19, 25, false, "DateTime1"},
+        {"ToolButton27", "Insert symbol", 20, 25, false, "Symbols1"},
+        {"ToolButton18", "Bold", 8, 23, true, ""},
+        {"ToolButton19", "Italic", 9, 23, true, ""},
+        {"ToolButton20", "Underline", 10, 23, true, ""},
+        {"ToolButton21", "Strikeout", 16, 23, true, ""},
+        {"ToolButton14", "Font color", 17, 23, false, ""},
+        {"ToolButton16", "Left align", 11, 23, true, ""},
+        {"ToolButton22", "Center align", 12, 23, true, ""},
+        {"ToolButton23", "Right align", 13, 23, true, ""},
+        {"ToolButton25", "Markers", 14, 23, true, ""},
+    };
+    for (const auto &r : rows)
+        QTest::addRow("%s %s", r.button, r.hint)
+            << QString::fromLatin1(r.button) << QString::fromLatin1(r.hint) << r.image << r.width
+            << r.check << QString::fromLatin1(r.runs);
+}
+
+void tst_Form1::toolButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, hint);
+    QFETCH(int, image);
+    QFETCH(int, width);
+    QFETCH(bool, check);
+    QFETCH(QString, runs);
+
+    auto *b = m_form->findChild<plat::TToolButton *>(button);
+    QVERIFY(b);
+    QCOMPARE(b->toolTip(), hint);
+    QCOMPARE(b->icon().cacheKey(), m_form->ImageList1.icon(image).cacheKey());
+    QCOMPARE(b->width(), width);
+    QCOMPARE(b->isCheckable(), check);
+    QCOMPARE(b->parentWidget(), width == 25 ? m_form->ToolBar1 : m_form->ToolBar2);
+
+    recordMenuItems();
+    QVERIFY(showForm());
+    QTest::mouseClick(b, Qt::LeftButton);
+    QCOMPARE(m_ran, runs.isEmpty() ? QStringList() : QStringList{runs});
+    if (runs.isEmpty())
+        m_dialogs->clear(); // a formatting button's own dialogs are not this test's business
+}
+
+void tst_Form1::routedCommandErrorShowsOnce()
+{
+    // Open's error reached through the Open button ends it like the menu's own.
+    plat::SetMenuHandler(m_form->Open1, [] { throw plat::Error(QStringLiteral("Cannot open file a.rtf")); });
+    QVERIFY(showForm());
+    QTest::mouseClick(m_form->ToolButton2, Qt::LeftButton);
+    QCOMPARE(m_dialogs->errors(), QStringList{"Cannot open file a.rtf."});
+    m_form->Open1->trigger();
+    QCOMPARE(m_dialogs->errors().size(), 2);
+}
+
+void tst_Form1::designStateAtCreation()
+{
+    TForm1 &f = *m_form;
+    QCOMPARE(f.windowTitle(), QStringLiteral("Vemra Revo"));
+    QCOMPARE(f.memo1->TextLimit(), 9999999);
+    QVERIFY(f.memo1->WordWrap());
+    QCOMPARE(f.Label3->text(), RulerScaleText());
+    QCOMPARE(f.Label3->text().size(), 1010);
+    QCOMPARE(plat::ImageIndex(f.Wordwrap1), plat::CheckImage);
+    QCOMPARE(plat::ImageIndex(f.Marker1), -1);
+    QCOMPARE(plat::ImageIndex(f.Statusbar2), plat::CheckImage);
+    QVERIFY(f.ToolButton16->Down());
+    for (auto *b : {f.ToolButton18, f.ToolButton19, f.ToolButton20, f.ToolButton21,
+                    f.ToolButton22, f.ToolButton23, f.ToolButton25})
+        QVERIFY2(!b->Down(), qPrintable(b->objectName()));
+    QCOMPARE(f.Edit1->currentText(), QStringLiteral("12"));
+    QVERIFY(f.Edit1->isEditable());
+    QStringList sizes;
+    for (int i = 0; i < f.Edit1->count(); ++i)
+        sizes << f.Edit1->itemText(i);
+    QCOMPARE(sizes.join(' '), QStringLiteral("8 9 10 11 12 14 16 18 20 22 24 26 28 36 48 72"));
+    QVERIFY(f.ComboBox1->isEditable());
+    QCOMPARE(f.ComboBox1->count(), 0);
+    QCOMPARE(f.ComboBox1->currentText(), QString());
+    QCOMPARE(f.ComboBox1->width(), 145);
+    QCOMPARE(f.ComboBox1->toolTip(), QStringLiteral("Font name"));
+    QCOMPARE(f.Edit1->width(), 50);
+    QCOMPARE(f.Edit1->toolTip(), QString());
+    QCOMPARE(f.UpDown1->toolTip(), QString());
+    QCOMPARE(f.UpDown1->size(), QSize(15, 22));
+    QCOMPARE(f.Timer1->interval(), 1);
+    QVERIFY(f.Timer1->isActive());
+    QCOMPARE(f.StatusBar1->panel()->width(), 500);
+    QVERIFY(f.StatusBar1->isVisibleTo(&f));
+    QCOMPARE(f.font().family(), plat::sansSerifSubstitute());
+    QCOMPARE(f.font().pixelSize(), 11);
+    QCOMPARE(f.OpenDialog1.Filter, QString::fromUtf8("Допустимые типы|*.txt;*.rtf;*.doc;*.htm*|Все файлы|*.*"));
+    QCOMPARE(f.SaveDialog1.Filter, QString::fromUtf8("Текстовый файл|*.txt|RTF|*.rtf"));
+    QCOMPARE(f.OpenDialog1.owner, &f);
+    QCOMPARE(f.ColorDialog1.owner, &f);
+}
+
+void tst_Form1::layoutBands()
+{
+    QVERIFY(showForm());
+    TForm1 &f = *m_form;
+    QCOMPARE(f.width(), 605);
+    QCOMPARE(f.height() - f.MainMenu1->height(), 399);
+    QCOMPARE(f.memo1, QApplication::focusWidget()); // first in the tab order
+    // Top to bottom, each band across the whole client area.
+    const QList<QPair<QWidget *, int>> bands = {
+        {f.ToolBar1, 23}, {f.ToolBar2, 24}, {f.CoolBar1, 26}, {f.memo1, -1}, {f.StatusBar1, 23}};
+    int y = f.MainMenu1->geometry().bottom() + 1;
+    for (const auto &[band, height] : bands) {
+        const QRect r(band->mapTo(&f, QPoint(0, 0)), band->size());
+        QCOMPARE(r.top(), y);
+        QCOMPARE(r.width(), 605);
+        if (height > 0)
+            QCOMPARE(r.height(), height);
+        y = r.bottom() + 1;
+    }
+    QCOMPARE(y, f.height());
+    QCOMPARE(f.memo1->height(), 399 - 23 - 24 - 26 - 23);
+}
+
+void tst_Form1::rulerStrip()
+{
+    QVERIFY(showForm());
+    TForm1 &f = *m_form;
+    QCOMPARE(f.CoolBar1->frameWidth(), 2);
+    const QWidget *client = f.Label1->parentWidget();
+    QCOMPARE(client->width(), f.CoolBar1->width() - 4); // CW: 601 at the design width
+    QCOMPARE(client->width(), 601);
+    QCOMPARE(f.Label3->pos(), QPoint(4, 4));
+    QCOMPARE(f.Label3->font().pixelSize(), 15);
+    QCOMPARE(f.Label1->geometry(), QRect(2, -1, 10, 12));
+    QCOMPARE(f.Label2->geometry(), QRect(2, 10, 10, 12));
+    QCOMPARE(f.Label5->geometry(), QRect(578, 11, 10, 12));
+    QCOMPARE(f.Label1->Left(), 2);
+    // The markers lie over the scale.
+    const QObjectList stack = client->children();
+    QVERIFY(stack.indexOf(f.Label3) < stack.indexOf(f.Label1));
+    QVERIFY(stack.indexOf(f.Label3) < stack.indexOf(f.Label5));
+
+    // A downward arrow is wide at the top, an upward one at the bottom.
+    auto darkPixelsInRow = [](QWidget *marker, int row) {
+        const QImage image = marker->grab().toImage();
+        int dark = 0;
+        for (int x = 0; x < image.width(); ++x)
+            dark += qAlpha(image.pixel(x, row)) > 128 && qGray(image.pixel(x, row)) < 100;
+        return dark;
+    };
+    QVERIFY(darkPixelsInRow(f.Label1, 6) > darkPixelsInRow(f.Label1, 2));
+    QVERIFY(darkPixelsInRow(f.Label2, 5) > darkPixelsInRow(f.Label2, 9));
+}
+
+void tst_Form1::shortcutsBelongToTheMenu_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("item");
+    const struct { Qt::Key key; const char *item; } keys[] = {
+        {Qt::Key_N, "Create1"}, {Qt::Key_O, "Open1"},  {Qt::Key_S, "Save1"},
+        {Qt::Key_P, "Print1"},  {Qt::Key_Z, "Undo1"},  {Qt::Key_X, "Cut1"},
+        {Qt::Key_C, "Copy1"},   {Qt::Key_V, "Paste1"}, {Qt::Key_A, "Selectall1"},
+        {Qt::Key_F, "Find1"},   {Qt::Key_H, "Replace1"}, {Qt::Key_G, "Goto1"},
+    };
+    for (const char *place : {"memo1", "ComboBox1", "Edit1"})
+        for (const auto &k : keys)
+            QTest::addRow("Ctrl+%c in %s", char(k.key), place)
+                << QString::fromLatin1(place) << int(k.key) << QString::fromLatin1(k.item);
+}
+
+void tst_Form1::shortcutsBelongToTheMenu()
+{
+    QFETCH(QString, place);
+    QFETCH(int, key);
+    QFETCH(QString, item);
+    recordMenuItems();
+    QVERIFY(showForm());
+    auto *target = m_form->findChild<QWidget *>(place);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    m_form->memo1->setPlainText(QStringLiteral("text"));
+    if (auto *box = qobject_cast<QComboBox *>(target))
+        box->setEditText(QStringLiteral("Arial"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::ControlModifier);
+    QCOMPARE(m_ran, QStringList{item});
+    // The control itself did nothing with the key.
+    QCOMPARE(m_form->memo1->toPlainText(), QStringLiteral("text"));
+    if (auto *box = qobject_cast<QComboBox *>(target))
+        QCOMPARE(box->currentText(), QStringLiteral("Arial"));
+}
+
+void tst_Form1::copyShortcutInFontBoxCopiesTheEditor()
+{
+    QVERIFY(showForm());
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    m_form->memo1->setPlainText(QStringLiteral("hello world"));
+    QTextCursor c = m_form->memo1->textCursor();
+    c.setPosition(0);
+    c.setPosition(5, QTextCursor::KeepAnchor);
+    m_form->memo1->setTextCursor(c);
+    m_form->ComboBox1->setEditText(QStringLiteral("Liberation Sans"));
+    m_form->ComboBox1->lineEdit()->selectAll();
+    m_form->ComboBox1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), m_form->ComboBox1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("hello"));
+}
+
+void tst_Form1::tabInEditorMovesFocusAndTypesNothing()
+{
+    QVERIFY(showForm());
+    m_form->memo1->setPlainText(QStringLiteral("ab"));
+    m_form->memo1->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), m_form->memo1);
+    QTest::keyClick(m_form->memo1, Qt::Key_Tab);
+    QCOMPARE(m_form->memo1->toPlainText(), QStringLiteral("ab"));
+    QVERIFY(QApplication::focusWidget() != m_form->memo1);
+    QVERIFY(m_form->isAncestorOf(QApplication::focusWidget()));
+}
+
+void tst_Form1::windowSet()
+{
+    // The fixture's window is not needed here: the set makes its own.
+    Form1 = nullptr;
+    m_form.reset();
+    CreateWindowSet({QStringLiteral("letter.rtf"), QStringLiteral("ignored")});
+    QVERIFY(Form1);
+    QCOMPARE(Form1->CommandLineFile, QStringLiteral("letter.rtf"));
+    QVERIFY(plat::isRegisteredForm(Form1));
+    const struct { QWidget *window; const char *caption; QSize size; bool fixed; } secondary[] = {
+        {Goto_dialog, "Go to string", QSize(270, 112), true},
+        {Form3, "About", QSize(451, 291), true},
+        {Form4, "Date/Time", QSize(177, 236), true},
+        {Form5, "Special symbols", QSize(344, 298), false},
+    };
+    for (const auto &s : secondary) {
+        QVERIFY(s.window);
+        QCOMPARE(s.window->windowTitle(), QString::fromLatin1(s.caption));
+        QVERIFY(s.window->isWindow());
+        QVERIFY(s.window->isHidden());
+        QCOMPARE(s.window->size(), s.size);
+        QCOMPARE(s.window->minimumSize() == s.window->maximumSize(), s.fixed);
+        QVERIFY(plat::isRegisteredForm(s.window));
+        // They never keep the program alive once the main window has closed.
+        QVERIFY(!s.window->testAttribute(Qt::WA_QuitOnClose));
+    }
+
+    // The menu shows them; their close box only hides them.
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    const QList<QPair<QAction *, QWidget *>> shownBy = {
+        {Form1->Goto1, Goto_dialog}, {Form1->About1, Form3},
+        {Form1->DateTime1, Form4}, {Form1->Symbols1, Form5}};
+    for (const auto &[item, window] : shownBy) {
+        QPointer<QWidget> alive(window);
+        item->trigger();
+        QVERIFY(window->isVisible());
+        QVERIFY(window->close());
+        QVERIFY(alive);
+        QVERIFY(window->isHidden());
+    }
+    DestroyWindowSet();
+    QVERIFY(!Form1 && !Goto_dialog && !Form3 && !Form4 && !Form5);
+}
+
+QTEST_MAIN(tst_Form1)
+#include "tst_form1.moc"

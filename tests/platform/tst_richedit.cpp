@@ -1,0 +1,708 @@
+#include "platform/Application.h"
+#include "platform/Errors.h"
+#include "platform/RichEdit.h"
+#include "rtf/Rtf.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <csignal>
+#include <sys/resource.h>
+
+using plat::TRichEdit;
+
+namespace {
+
+// A shown editor of a fixed size holding text (CR LF between paragraphs), laid out, with
+// the given selection.
+std::unique_ptr<TRichEdit> makeEditor(const QString &text, int selStart = 0, int selLength = 0,
+                                      bool wrap = false)
+{
+    auto edit = std::make_unique<TRichEdit>();
+    edit->setFixedSize(300, 200);
+    edit->setWordWrap(wrap);
+    edit->show();
+    if (!QTest::qWaitForWindowExposed(edit.get()))
+        qWarning("editor not exposed");
+    edit->setSelText(text);
+    edit->setModified(false);
+    edit->finishLayout();
+    edit->setSelStart(selStart);
+    edit->setSelLength(selLength);
+    return edit;
+}
+
+QString words(int count)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << QStringLiteral("word%1").arg(i);
+    return list.join(u' ');
+}
+
+QString errorOf(const std::function<void()> &f)
+{
+    try {
+        f();
+    } catch (const plat::Error &e) {
+        return e.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+class TestRichEdit : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { plat::initApplication(); }
+
+    void positions_data();
+    void positions();
+    void findInBuffer();
+    void displayLines_data();
+    void displayLines();
+    void name_data();
+    void name();
+    void size_data();
+    void size();
+    void style_data();
+    void style();
+    void color();
+    void indents_data();
+    void indents();
+    void indentsOfEveryTouchedParagraph();
+    void numbering();
+    void bulletIsVisible();
+    void textLimit_data();
+    void textLimit();
+    void selTextIsNotUndoable();
+    void selTextTakesTheFormatAtTheSelection();
+    void selectionChangeFiresOnce_data();
+    void selectionChangeFiresOnce();
+    void mouseDown();
+    void tabMovesFocus();
+    void designSettings();
+    void fileErrors();
+    void failedSaveKeepsTheOldFile();
+    void loadReplacesTheDocument();
+    void formattingRightAfterLargeLoad();
+};
+
+void TestRichEdit::positions_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("selStart"); // as read back
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("lineIndex");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("start of the third paragraph") << "one\r\ntwo\r\nthree" << 10 << 10 << 2 << 10 << 3;
+    QTest::newRow("inside the third paragraph") << "one\r\ntwo\r\nthree" << 13 << 13 << 2 << 10 << 3;
+    QTest::newRow("end of the first paragraph") << "one\r\ntwo\r\nthree" << 3 << 3 << 0 << 0 << 3;
+    QTest::newRow("between CR and LF") << "one\r\ntwo" << 4 << 3 << 0 << 0 << 2;
+    QTest::newRow("caret after a final break") << "ab\r\ncd\r\n" << 8 << 8 << 2 << 8 << 2;
+    QTest::newRow("empty paragraphs") << "\r\n\r\n\r\n" << 4 << 4 << 2 << 4 << 3;
+    QTest::newRow("empty document") << "" << 0 << 0 << 0 << 0 << 0;
+    QTest::newRow("past the end") << "ab\r\ncd" << 99 << 6 << 1 << 4 << 2;
+    QTest::newRow("negative") << "ab" << -5 << 0 << 0 << 0 << 1;
+    QTest::newRow("soft line break counts one") << QString("ab\vcd\r\nef") << 7 << 7 << 2 << 7 << 3;
+}
+
+void TestRichEdit::positions()
+{
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    auto edit = makeEditor(text);
+    QCOMPARE(edit->GetTextLen(), text.size());
+    QCOMPARE(edit->GetTextBuf(), text);
+    edit->setSelStart(position);
+    QFETCH(int, selStart);
+    QCOMPARE(edit->SelStart(), selStart);
+    QCOMPARE(edit->SelLength(), 0);
+    QFETCH(int, line);
+    QCOMPARE(edit->LineFromChar(edit->SelStart()), line);
+    QCOMPARE(edit->CaretPosY(), line);
+    QFETCH(int, lineIndex);
+    QCOMPARE(edit->LineIndex(line), lineIndex);
+    QFETCH(int, count);
+    QCOMPARE(edit->Lines().Count(), count);
+}
+
+void TestRichEdit::findInBuffer()
+{
+    // A search works on GetTextBuf offsets and selects with SelStart/SelLength.
+    auto edit = makeEditor("first line\r\nsecond line\r\nthe needle is here\r\n");
+    const QString buffer = edit->GetTextBuf();
+    const int at = buffer.indexOf("needle");
+    edit->setSelStart(at);
+    edit->setSelLength(6);
+    QCOMPARE(edit->SelStart(), at);
+    QCOMPARE(edit->SelLength(), 6);
+    QCOMPARE(edit->SelText(), QString("needle"));
+    QCOMPARE(edit->LineFromChar(at), 2);
+
+    edit->setSelStart(0);
+    edit->setSelLength(buffer.size());
+    QCOMPARE(edit->SelText(), buffer);
+    QCOMPARE(edit->SelLength(), buffer.size());
+}
+
+void TestRichEdit::displayLines_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::newRow("wrap off") << false;
+    QTest::newRow("wrap on") << true;
+}
+
+void TestRichEdit::displayLines()
+{
+    QFETCH(bool, wrap);
+    const QString longParagraph = words(60);
+    const QString text = "short\r\n" + longParagraph + "\r\nlast";
+    auto edit = makeEditor(text, 0, 0, wrap);
+    const int count = edit->Lines().Count();
+    if (!wrap) {
+        QCOMPARE(count, 3);
+    } else {
+        QVERIFY2(count > 4, qPrintable(QString::number(count)));
+    }
+    // The lines of the long paragraph, read one by one, give the paragraph back, and each
+    // line's first character maps back to that line.
+    QString joined;
+    for (int line = 1; line < count - 1; ++line) {
+        joined += edit->Lines().Strings(line);
+        const int first = edit->LineIndex(line);
+        QCOMPARE(edit->LineFromChar(first), line);
+        QCOMPARE(edit->LineFromChar(first + 1), line);
+        QCOMPARE(first, 7 + joined.size() - edit->Lines().Strings(line).size());
+    }
+    QCOMPARE(joined, longParagraph);
+    QCOMPARE(edit->Lines().Strings(0), QString("short"));
+    QCOMPARE(edit->Lines().Strings(count - 1), QString("last"));
+    QCOMPARE(edit->LineIndex(count), -1);
+
+    // Switching the wrap mode recounts once the layout has caught up.
+    edit->setWordWrap(!wrap);
+    edit->finishLayout();
+    QCOMPARE(edit->Lines().Count() == 3, wrap);
+    edit->setSelStart(edit->GetTextLen());
+    QCOMPARE(edit->CaretPosY(), edit->Lines().Count() - 1);
+}
+
+void TestRichEdit::name_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("plain") << "Times New Roman" << "Times New Roman";
+    QTest::newRow("31 characters") << QString(31, 'N') << QString(31, 'N');
+    QTest::newRow("40 characters are cut to 31") << QString(40, 'N') << QString(31, 'N');
+}
+
+void TestRichEdit::name()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, read);
+    auto edit = makeEditor("abc def", 0, 3);
+    QCOMPARE(edit->SelAttributes().Name(), QString("Arial"));
+    edit->SelAttributes().setName(name);
+    QCOMPARE(edit->SelAttributes().Name(), read);
+    edit->setSelStart(5);
+    QCOMPARE(edit->SelAttributes().Name(), QString("Arial"));
+}
+
+void TestRichEdit::size_data()
+{
+    QTest::addColumn<qreal>("qtSize");
+    QTest::addColumn<int>("points");
+    QTest::newRow("whole") << qreal(14) << 14;
+    QTest::newRow("nineteen twentieths are dropped") << qreal(14.95) << 14;
+    QTest::newRow("half point") << qreal(10.5) << 10;
+}
+
+void TestRichEdit::size()
+{
+    QFETCH(qreal, qtSize);
+    QFETCH(int, points);
+    auto edit = makeEditor("abc def", 0, 3);
+    QCOMPARE(edit->SelAttributes().Size(), 12);
+    QTextCharFormat format;
+    format.setFontPointSize(qtSize);
+    edit->mergeCurrentCharFormat(format);
+    QCOMPARE(edit->SelAttributes().Size(), points);
+    edit->SelAttributes().setSize(points + 2);
+    QCOMPARE(edit->textCursor().charFormat().fontPointSize(), qreal(points + 2));
+    QCOMPARE(edit->SelAttributes().Size(), points + 2);
+}
+
+void TestRichEdit::style_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::newRow("none") << 0;
+    QTest::newRow("bold") << 1;
+    QTest::newRow("italic and underline") << 6;
+    QTest::newRow("strike-out") << 8;
+    QTest::newRow("all four") << 15;
+}
+
+void TestRichEdit::style()
+{
+    QFETCH(int, style);
+    auto edit = makeEditor("abc def", 0, 7);
+    edit->SelAttributes().setStyle(plat::TFontStyles(15));
+    // Writing replaces all four flags; a mixed selection reads at its start.
+    edit->setSelStart(0);
+    edit->setSelLength(3);
+    edit->SelAttributes().setStyle(plat::TFontStyles(style));
+    QCOMPARE(int(edit->SelAttributes().Style()), style);
+    edit->setSelStart(0);
+    edit->setSelLength(7);
+    QCOMPARE(int(edit->SelAttributes().Style()), style);
+    edit->setSelStart(4);
+    edit->setSelLength(3);
+    QCOMPARE(int(edit->SelAttributes().Style()), 15);
+    // With nothing selected: what typed text gets.
+    edit->setSelStart(7);
+    edit->SelAttributes().setStyle(plat::fsItalic);
+    QCOMPARE(int(edit->SelAttributes().Style()), int(plat::fsItalic));
+    QTest::keyClicks(edit.get(), "x");
+    edit->setSelStart(7);
+    edit->setSelLength(1);
+    QCOMPARE(int(edit->SelAttributes().Style()), int(plat::fsItalic));
+}
+
+void TestRichEdit::color()
+{
+    auto edit = makeEditor("abc def", 0, 7);
+    const QColor windowText = QApplication::palette().color(QPalette::WindowText);
+    QCOMPARE(edit->SelAttributes().Color(), windowText);
+    edit->SelAttributes().setColor(Qt::red);
+    QCOMPARE(edit->SelAttributes().Color(), QColor(Qt::red));
+    edit->setSelStart(4);
+    edit->setSelLength(3);
+    edit->SelAttributes().setColor(windowText);
+    QCOMPARE(edit->SelAttributes().Color(), windowText);
+    // The window-text colour is the automatic colour: no colour of its own.
+    QTextCursor at(edit->document());
+    at.setPosition(6);
+    QVERIFY(!at.charFormat().hasProperty(QTextFormat::ForegroundBrush));
+    at.setPosition(2);
+    QCOMPARE(at.charFormat().foreground().color(), QColor(Qt::red));
+    // Typed text after the automatic colour is chosen with nothing selected.
+    edit->setSelStart(2);
+    edit->SelAttributes().setColor(windowText);
+    QCOMPARE(edit->SelAttributes().Color(), windowText);
+    QVERIFY(!edit->currentCharFormat().hasProperty(QTextFormat::ForegroundBrush));
+}
+
+void TestRichEdit::indents_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("left");
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("readFirst");
+    QTest::addColumn<int>("readLeft");
+    QTest::addColumn<int>("readRight");
+    QTest::addColumn<qreal>("qtLeftMargin");
+    QTest::addColumn<qreal>("qtTextIndent");
+
+    QTest::newRow("plain") << 0 << 0 << 0 << 0 << 0 << 0 << 0.0 << 0.0;
+    QTest::newRow("first line in") << 18 << -18 << 0 << 18 << -18 << 0 << 0.0 << 18.0;
+    QTest::newRow("hanging") << 18 << 18 << 5 << 18 << 18 << 5 << 36.0 << -18.0;
+    QTest::newRow("block indented") << 36 << 0 << 0 << 36 << 0 << 0 << 36.0 << 0.0;
+    QTest::newRow("negative first line is raised to 0") << -3 << 0 << 0 << 0 << 0 << 0 << 0.0 << 0.0;
+    QTest::newRow("other lines stay right of the margin") << 10 << -20 << 0 << 10 << -10 << 0 << 0.0 << 10.0;
+    QTest::newRow("negative right indent is raised to 0") << 0 << 0 << -7 << 0 << 0 << 0 << 0.0 << 0.0;
+}
+
+void TestRichEdit::indents()
+{
+    QFETCH(int, first);
+    QFETCH(int, left);
+    QFETCH(int, right);
+    auto edit = makeEditor("one\r\ntwo", 0, 0);
+    edit->Paragraph().setFirstIndent(first);
+    edit->Paragraph().setLeftIndent(left);
+    edit->Paragraph().setRightIndent(right);
+    QFETCH(int, readFirst);
+    QFETCH(int, readLeft);
+    QFETCH(int, readRight);
+    QCOMPARE(edit->Paragraph().FirstIndent(), readFirst);
+    QCOMPARE(edit->Paragraph().LeftIndent(), readLeft);
+    QCOMPARE(edit->Paragraph().RightIndent(), readRight);
+    const QTextBlockFormat format = edit->document()->firstBlock().blockFormat();
+    QFETCH(qreal, qtLeftMargin);
+    QFETCH(qreal, qtTextIndent);
+    QCOMPARE(format.leftMargin(), qtLeftMargin);
+    QCOMPARE(format.textIndent(), qtTextIndent);
+    QCOMPARE(format.rightMargin(), qreal(readRight));
+    // The second paragraph is not touched.
+    QCOMPARE(edit->document()->lastBlock().blockFormat().leftMargin(), 0.0);
+}
+
+void TestRichEdit::indentsOfEveryTouchedParagraph()
+{
+    auto edit = makeEditor("one\r\ntwo\r\nthree", 2, 6);
+    edit->Paragraph().setFirstIndent(20);
+    for (QTextBlock block = edit->document()->firstBlock(); block.isValid(); block = block.next())
+        QCOMPARE(block.blockFormat().leftMargin(), block.blockNumber() < 2 ? 20.0 : 0.0);
+    // Twentieths of a point are dropped when read: 283 twips are 14 pt.
+    QTextBlockFormat format;
+    format.setLeftMargin(14.15);
+    edit->textCursor().mergeBlockFormat(format);
+    QCOMPARE(edit->Paragraph().FirstIndent(), 14);
+}
+
+void TestRichEdit::numbering()
+{
+    auto edit = makeEditor("one\r\ntwo\r\nthree", 0, 6);
+    edit->Paragraph().setFirstIndent(5);
+    edit->Paragraph().setNumbering(plat::nsBullet);
+    QCOMPARE(int(edit->Paragraph().Numbering()), 1);
+    QCOMPARE(edit->Paragraph().LeftIndent(), 10);
+    QCOMPARE(edit->Paragraph().FirstIndent(), 5);
+    const QTextBlock first = edit->document()->firstBlock();
+    const QTextBlock second = first.next();
+    QVERIFY(first.textList());
+    QCOMPARE(first.textList(), second.textList());
+    QCOMPARE(first.textList()->format().style(), QTextListFormat::ListDisc);
+    QCOMPARE(first.textList()->format().indent(), 0);
+    QVERIFY(!second.next().textList());
+    // The text of a bullet paragraph starts at FirstIndent + LeftIndent on every line.
+    QCOMPARE(first.blockFormat().leftMargin(), 15.0);
+    QCOMPARE(first.blockFormat().textIndent(), 0.0);
+
+    // A larger LeftIndent is kept; a paragraph joining the list below joins the same list.
+    edit->Paragraph().setLeftIndent(20);
+    edit->Paragraph().setNumbering(plat::nsBullet);
+    QCOMPARE(edit->Paragraph().LeftIndent(), 20);
+    edit->setSelStart(12);
+    edit->Paragraph().setNumbering(plat::nsBullet);
+    QCOMPARE(edit->document()->lastBlock().textList(), first.textList());
+
+    // Switching bullets off sets LeftIndent to 0 first.
+    edit->setSelStart(0);
+    edit->Paragraph().setNumbering(plat::nsNone);
+    QCOMPARE(int(edit->Paragraph().Numbering()), 0);
+    QCOMPARE(edit->Paragraph().LeftIndent(), 0);
+    QCOMPARE(edit->Paragraph().FirstIndent(), 5);
+    QVERIFY(!edit->document()->firstBlock().textList());
+    QCOMPARE(edit->document()->firstBlock().blockFormat().leftMargin(), 5.0);
+    QVERIFY(edit->document()->lastBlock().textList());
+}
+
+void TestRichEdit::bulletIsVisible()
+{
+    // With the first line at the margin the marker sits in the 10 pt before the text.
+    auto edit = makeEditor("item", 0, 0);
+    edit->Paragraph().setNumbering(plat::nsBullet);
+    QCOMPARE(edit->Paragraph().FirstIndent(), 0);
+    edit->setSelStart(0);
+    edit->setSelLength(0);
+    edit->clearFocus();
+    QApplication::processEvents();
+    const QImage image = edit->viewport()->grab().toImage();
+    const QRect text = edit->cursorRect(edit->textCursor());
+    int dark = 0;
+    for (int x = 0; x < text.left() - 1; ++x)
+        for (int y = text.top(); y <= text.bottom(); ++y)
+            if (qGray(image.pixel(x, y)) < 128)
+                ++dark;
+    QVERIFY2(dark > 4, qPrintable(QString("dark pixels left of the text: %1, text at %2").arg(dark).arg(text.left())));
+}
+
+void TestRichEdit::textLimit_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("typing") << "type";
+    QTest::newRow("typing after word wrap off and on") << "rewrap";
+    QTest::newRow("Enter counts two") << "enter";
+    QTest::newRow("plain paste is cut") << "paste";
+    QTest::newRow("paste over a selection") << "pasteOver";
+}
+
+void TestRichEdit::textLimit()
+{
+    QFETCH(QString, how);
+    auto edit = makeEditor("abcde", 5, 0);
+    edit->LimitText(10);
+    QCOMPARE(edit->TextLimit(), 10);
+    if (how == "type" || how == "rewrap") {
+        if (how == "rewrap") {
+            edit->setWordWrap(false);
+            edit->setWordWrap(true);
+        }
+        QTest::keyClicks(edit.get(), "1234567");
+        QCOMPARE(edit->GetTextBuf(), QString("abcde12345"));
+    } else if (how == "enter") {
+        QTest::keyClicks(edit.get(), "123");
+        QCOMPARE(edit->GetTextLen(), 8);
+        QTest::keyClick(edit.get(), Qt::Key_Return);
+        QCOMPARE(edit->GetTextLen(), 10);
+        QTest::keyClick(edit.get(), Qt::Key_Return);
+        QTest::keyClick(edit.get(), Qt::Key_A);
+        QCOMPARE(edit->GetTextBuf(), QString("abcde123\r\n"));
+    } else if (how == "paste") {
+        QApplication::clipboard()->setText("123\n456789");
+        edit->PasteFromClipboard();
+        QCOMPARE(edit->GetTextBuf(), QString("abcde123\r\n"));
+        QCOMPARE(edit->SelStart(), 10);
+    } else if (how == "pasteOver") {
+        edit->setSelStart(1);
+        edit->setSelLength(3);
+        QApplication::clipboard()->setText("123456789");
+        edit->PasteFromClipboard();
+        QCOMPARE(edit->GetTextBuf(), QString("a12345678e"));
+    }
+}
+
+void TestRichEdit::selTextIsNotUndoable()
+{
+    auto edit = makeEditor("", 0, 0);
+    QTest::keyClicks(edit.get(), "abc");
+    QVERIFY(edit->Modified());
+    edit->setModified(false);
+    edit->setSelStart(1);
+    edit->setSelLength(1);
+    edit->setSelText("XY\r\nZ");
+    QCOMPARE(edit->GetTextBuf(), QString("aXY\r\nZc"));
+    QVERIFY(edit->Modified());
+    QCOMPARE(edit->SelStart(), 6);
+    QCOMPARE(edit->SelLength(), 0);
+    edit->Undo();
+    QCOMPARE(edit->GetTextBuf(), QString("aXY\r\nZc"));
+    // Later typing is undoable again.
+    QTest::keyClicks(edit.get(), "q");
+    edit->Undo();
+    QCOMPARE(edit->GetTextBuf(), QString("aXY\r\nZc"));
+}
+
+void TestRichEdit::selTextTakesTheFormatAtTheSelection()
+{
+    auto edit = makeEditor("plain bold", 6, 4);
+    edit->SelAttributes().setStyle(plat::fsBold);
+    edit->SelAttributes().setSize(20);
+    edit->setSelText("new");
+    edit->setSelStart(6);
+    edit->setSelLength(3);
+    QCOMPARE(edit->SelText(), QString("new"));
+    QCOMPARE(int(edit->SelAttributes().Style()), int(plat::fsBold));
+    QCOMPARE(edit->SelAttributes().Size(), 20);
+}
+
+void TestRichEdit::selectionChangeFiresOnce_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::newRow("typing") << "type";
+    QTest::newRow("arrow key") << "right";
+    QTest::newRow("shift arrow") << "shiftRight";
+    QTest::newRow("click") << "click";
+    QTest::newRow("SelStart write") << "selStart";
+    QTest::newRow("SelLength write") << "selLength";
+    QTest::newRow("SelText write") << "selText";
+    QTest::newRow("select all") << "selectAll";
+}
+
+void TestRichEdit::selectionChangeFiresOnce()
+{
+    QFETCH(QString, action);
+    auto edit = makeEditor("one two\r\nthree four", 2, 0);
+    QSignalSpy spy(edit.get(), &TRichEdit::OnSelectionChange);
+    if (action == "type")
+        QTest::keyClick(edit.get(), Qt::Key_X);
+    else if (action == "right")
+        QTest::keyClick(edit.get(), Qt::Key_Right);
+    else if (action == "shiftRight")
+        QTest::keyClick(edit.get(), Qt::Key_Right, Qt::ShiftModifier);
+    else if (action == "click")
+        QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(100, 40));
+    else if (action == "selStart")
+        edit->setSelStart(12);
+    else if (action == "selLength")
+        edit->setSelLength(3);
+    else if (action == "selText")
+        edit->setSelText("inserted");
+    else if (action == "selectAll")
+        edit->SelectAll();
+    QApplication::processEvents();
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestRichEdit::mouseDown()
+{
+    auto edit = makeEditor("one two", 0, 0);
+    QSignalSpy spy(edit.get(), &TRichEdit::OnMouseDown);
+    QTest::mousePress(edit->viewport(), Qt::RightButton, Qt::ShiftModifier, QPoint(20, 10));
+    QTest::mouseRelease(edit->viewport(), Qt::RightButton, Qt::ShiftModifier, QPoint(20, 10));
+    QCOMPARE(spy.count(), 1);
+    const QPoint expected = edit->viewport()->mapTo(edit.get(), QPoint(20, 10));
+    QCOMPARE(spy.at(0).at(0).value<Qt::MouseButton>(), Qt::RightButton);
+    QCOMPARE(spy.at(0).at(1).value<Qt::KeyboardModifiers>(), Qt::KeyboardModifiers(Qt::ShiftModifier));
+    QCOMPARE(spy.at(0).at(2).toInt(), expected.x());
+    QCOMPARE(spy.at(0).at(3).toInt(), expected.y());
+}
+
+void TestRichEdit::tabMovesFocus()
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *edit = new TRichEdit;
+    auto *next = new QLineEdit;
+    layout->addWidget(edit);
+    layout->addWidget(next);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    edit->SetFocus();
+    QVERIFY(edit->hasFocus());
+    QTest::keyClick(edit, Qt::Key_Tab);
+    QVERIFY(next->hasFocus());
+    QCOMPARE(edit->GetTextLen(), 0);
+}
+
+void TestRichEdit::designSettings()
+{
+    TRichEdit edit;
+    QCOMPARE(edit.Font().family(), QString("Arial"));
+    QCOMPARE(edit.Font().pointSize(), 12);
+    QCOMPARE(edit.SelAttributes().Name(), QString("Arial"));
+    QCOMPARE(edit.SelAttributes().Size(), 12);
+    QCOMPARE(edit.currentCharFormat().property(rtf::FontCharsetProperty).toInt(), 204);
+    QVERIFY(!edit.Modified());
+    QVERIFY(!edit.ReadOnly());
+    QCOMPARE(edit.Lines().Count(), 0);
+    QCOMPARE(edit.palette().color(QPalette::Inactive, QPalette::Highlight),
+             edit.palette().color(QPalette::Active, QPalette::Highlight));
+    edit.setColor(Qt::yellow);
+    QCOMPARE(edit.Color(), QColor(Qt::yellow));
+    edit.setReadOnlyState(true);
+    QVERIFY(edit.ReadOnly());
+}
+
+void TestRichEdit::fileErrors()
+{
+    QTemporaryDir dir;
+    auto edit = makeEditor("keep me", 0, 0);
+    edit->setModified(true);
+    const QString missing = dir.filePath("missing.rtf");
+    QCOMPARE(errorOf([&] { edit->Lines().LoadFromFile(missing); }), "Cannot open file " + missing);
+    QCOMPARE(edit->GetTextBuf(), QString("keep me"));
+    QVERIFY(edit->Modified());
+    const QString noFolder = dir.filePath("no/such/folder.rtf");
+    QCOMPARE(errorOf([&] { edit->Lines().SaveToFile(noFolder); }), "Cannot create file " + noFolder);
+    QCOMPARE(errorOf([&] { edit->Lines().SaveToFile(dir.path()); }), "Cannot create file " + dir.path());
+    const QString folderError = errorOf([&] { edit->Lines().LoadFromFile(dir.path()); });
+    QVERIFY2(folderError == "Cannot open file " + dir.path() || folderError == "Failed to Load Stream",
+             qPrintable(folderError));
+    QCOMPARE(edit->GetTextBuf(), QString("keep me"));
+}
+
+void TestRichEdit::failedSaveKeepsTheOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("old.rtf");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old content");
+    }
+    auto edit = makeEditor(words(100), 0, 0);
+    // A file size limit makes the write fail half-way, for the super-user too.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &small);
+    const QString error = errorOf([&] { edit->Lines().SaveToFile(path); });
+    setrlimit(RLIMIT_FSIZE, &old);
+    QCOMPARE(error, QString("Failed to Save Stream"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("old content"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.rtf"});
+}
+
+void TestRichEdit::loadReplacesTheDocument()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("plain.txt");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("first\nsecond\r\nthird\rfourth");
+    }
+    auto edit = makeEditor("old", 3, 0);
+    edit->setModified(true);
+    QSignalSpy spy(edit.get(), &TRichEdit::OnSelectionChange);
+    edit->Lines().LoadFromFile(path);
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(!edit->Modified());
+    const QString text = "first\r\nsecond\r\nthird\r\nfourth";
+    QCOMPARE(edit->GetTextBuf(), text);
+    QCOMPARE(edit->SelStart(), 0);
+    QCOMPARE(edit->SelAttributes().Name(), QString("Arial"));
+    // The read is no undo step.
+    edit->Undo();
+    QCOMPARE(edit->GetTextBuf(), text);
+    edit->finishLayout();
+    QCOMPARE(edit->Lines().Count(), 4);
+    // Lines follow edits of the new document.
+    edit->setSelStart(edit->GetTextLen());
+    QTest::keyClick(edit.get(), Qt::Key_Return);
+    QTest::keyClicks(edit.get(), "fifth");
+    QCOMPARE(edit->Lines().Count(), 5);
+    QCOMPARE(edit->Lines().Strings(4), QString("fifth"));
+
+    const QString saved = dir.filePath("saved.rtf");
+    edit->Lines().SaveToFile(saved);
+    auto other = makeEditor("", 0, 0);
+    other->Lines().LoadFromFile(saved);
+    QCOMPARE(other->GetTextBuf(), edit->GetTextBuf());
+}
+
+void TestRichEdit::formattingRightAfterLargeLoad()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.txt");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray paragraph = words(15).toLatin1() + "\n";
+        for (int i = 0; i < 20000; ++i)
+            file.write(paragraph);
+    }
+    auto edit = makeEditor("", 0, 0, true);
+    edit->Lines().LoadFromFile(path);
+    // The layout runs in steps now; format the whole text and the end at once.
+    edit->SelectAll();
+    edit->SelAttributes().setStyle(plat::fsBold);
+    edit->SelAttributes().setSize(14);
+    edit->Paragraph().setNumbering(plat::nsBullet);
+    edit->setSelStart(edit->GetTextLen() - 5);
+    edit->Paragraph().setAlignment(plat::taCenter);
+    QTest::qWait(30);
+    edit->setSelStart(0);
+    QTest::keyClicks(edit.get(), "abc");
+    QCOMPARE(int(edit->SelAttributes().Style()), int(plat::fsBold));
+    edit->finishLayout();
+    QVERIFY(edit->Lines().Count() > 20000);
+    QCOMPARE(edit->LineIndex(edit->Lines().Count() - 1) + int(edit->Lines().Strings(edit->Lines().Count() - 1).size()),
+             edit->GetTextLen() - 2);
+}
+
+QTEST_MAIN(TestRichEdit)
+#include "tst_richedit.moc"
