@@ -32,6 +32,11 @@ struct FormFixture
         plat::TRichEdit *memo = form->memo1;
         memo->SelectAll();
         memo->setSelText(paragraphs.join(QStringLiteral("\r\n")));
+        // The first activation applied the ruler to the empty document; start plain.
+        memo->SelectAll();
+        memo->Paragraph().setFirstIndent(0);
+        memo->Paragraph().setLeftIndent(0);
+        memo->Paragraph().setRightIndent(0);
         memo->setSelStart(0);
         memo->setModified(false);
         dialogs->clear();

@@ -219,10 +219,14 @@ void TestCharFormatting::upDown()
                           Qt::LeftButton);
 
     QCOMPARE(f.form->Edit1->currentText(), boxText);
-    QCOMPARE(f.memo()->SelAttributes().Size(), boxText.toInt());
     QVERIFY(f.dialogs->errors().isEmpty());
     QVERIFY(f.memo()->hasFocus());
     QVERIFY(!f.form->ToolButton18->Down()); // the arrows leave the Bold button alone
+    // The number reached the editor, which keeps what it can of it.
+    const int applied = f.memo()->SelAttributes().Size();
+    f.memo()->SelAttributes().setSize(boxText.toInt());
+    QCOMPARE(applied, f.memo()->SelAttributes().Size());
+    QCOMPARE_NE(applied, 12);
 }
 
 // The largest sizes reach the editor, which may draw them smaller; drawing must not hang.
