@@ -259,17 +259,41 @@ public:
         QTextBlock block = doc()->findBlock(selection.selectionStart());
         const QTextBlock last = doc()->findBlock(selection.selectionEnd());
         QTextCursor cursor(doc());
-        cursor.beginEditBlock();
+        bool editing = false;
         while (block.isValid()) {
             QTextBlockFormat format = block.blockFormat();
             f(block, format);
-            cursor.setPosition(block.position());
-            cursor.setBlockFormat(format);
+            // Writing what is there already changes nothing: no undo step, no modified flag.
+            if (format != block.blockFormat()) {
+                if (!editing)
+                    cursor.beginEditBlock();
+                editing = true;
+                cursor.setPosition(block.position());
+                cursor.setBlockFormat(format);
+            }
             if (block == last)
                 break;
             block = block.next();
         }
-        cursor.endEditBlock();
+        if (editing)
+            cursor.endEditBlock();
+    }
+
+    bool numberingWouldChange(TNumberingStyle numbering) const
+    {
+        const QTextCursor selection = q->textCursor();
+        const QTextBlock last = doc()->findBlock(selection.selectionEnd());
+        const bool bullet = numbering == nsBullet;
+        const int rest = rtf::indentsOf(selectionBlock().blockFormat()).rest;
+        if (bullet ? rest < 200 : rest != 0)
+            return true;
+        for (QTextBlock block = selectionBlock(); block.isValid(); block = block.next()) {
+            if (isBullet(block) != bullet)
+                return true;
+            if (block == last)
+                break;
+        }
+        return false;
     }
 
     rtf::Indents selectionIndents() const { return rtf::indentsOf(selectionBlock().blockFormat()); }
@@ -400,9 +424,6 @@ void TTextAttributes::setColor(const QColor &color)
             cursor.setPosition(to, QTextCursor::KeepAnchor);
             cursor.setCharFormat(format);
         }
-        if (block.position() + block.length() > end) {
-            // The paragraph mark takes the colour of the text typed at the paragraph's end.
-        }
     }
     cursor.endEditBlock();
 }
@@ -436,6 +457,8 @@ TNumberingStyle TParaAttributes::Numbering() const
 void TParaAttributes::setNumbering(TNumberingStyle numbering)
 {
     TRichEdit::Private *d = m_edit->d;
+    if (!d->numberingWouldChange(numbering))
+        return; // nothing to do: no undo step, no modified flag
     QTextCursor step(d->doc());
     step.beginEditBlock(); // one undo step
     if (numbering == nsBullet) {

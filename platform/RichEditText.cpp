@@ -35,8 +35,13 @@ int toQt(const QTextDocument *doc, int editorPosition)
     const int lastQ = doc->characterCount() - 1;
     // The block b holding s has its Qt position s - b, so b lies between the block of s
     // and the block of s - (that block's number) - 1; search between them.
+    // Each bound gives a tighter other: b >= lo means b <= the block of s - lo.
     int hi = doc->findBlock(std::min(s, lastQ)).blockNumber();
     int lo = doc->findBlock(std::clamp(s - hi - 1, 0, lastQ)).blockNumber();
+    for (int round = 0; round < 3 && hi - lo > 4; ++round) {
+        hi = std::min(hi, doc->findBlock(std::min(s - lo, lastQ)).blockNumber());
+        lo = std::max(lo, doc->findBlock(std::clamp(s - hi - 1, 0, lastQ)).blockNumber());
+    }
     while (lo < hi) {
         const int mid = lo + (hi - lo + 1) / 2;
         if (doc->findBlockByNumber(mid).position() + mid <= s)

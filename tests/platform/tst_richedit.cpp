@@ -86,6 +86,7 @@ private slots:
     void indents();
     void indentsOfEveryTouchedParagraph();
     void numbering();
+    void rewritingTheSameParagraphFormatChangesNothing();
     void bulletIsVisible();
     void textLimit_data();
     void textLimit();
@@ -403,6 +404,24 @@ void TestRichEdit::numbering()
     QVERIFY(!edit->document()->firstBlock().textList());
     QCOMPARE(edit->document()->firstBlock().blockFormat().leftMargin(), 5.0);
     QVERIFY(edit->document()->lastBlock().textList());
+}
+
+void TestRichEdit::rewritingTheSameParagraphFormatChangesNothing()
+{
+    // The ruler writes the indents back at every activation of the main window.
+    auto edit = makeEditor("one\r\ntwo", 0, 5);
+    edit->Paragraph().setNumbering(plat::nsBullet);
+    edit->Paragraph().setFirstIndent(4);
+    edit->Paragraph().setAlignment(plat::taCenter);
+    edit->setModified(false);
+    edit->Paragraph().setFirstIndent(4);
+    edit->Paragraph().setLeftIndent(10);
+    edit->Paragraph().setRightIndent(0);
+    edit->Paragraph().setAlignment(plat::taCenter);
+    edit->Paragraph().setNumbering(plat::nsBullet);
+    QVERIFY(!edit->Modified());
+    edit->Paragraph().setLeftIndent(12);
+    QVERIFY(edit->Modified());
 }
 
 void TestRichEdit::bulletIsVisible()
