@@ -87,6 +87,7 @@ private slots:
     void indentsOfEveryTouchedParagraph();
     void numbering();
     void rewritingTheSameParagraphFormatChangesNothing();
+    void bulletIsVisible_data();
     void bulletIsVisible();
     void textLimit_data();
     void textLimit();
@@ -424,12 +425,26 @@ void TestRichEdit::rewritingTheSameParagraphFormatChangesNothing()
     QVERIFY(edit->Modified());
 }
 
+void TestRichEdit::bulletIsVisible_data()
+{
+    QTest::addColumn<qreal>("textAt"); // points from the margin, as a file may give it
+    QTest::newRow("switched on at the margin") << -1.0;
+    QTest::newRow("text at the margin") << 0.0;
+    QTest::newRow("text 3 pt in") << 3.0;
+}
+
 void TestRichEdit::bulletIsVisible()
 {
     // With the first line at the margin the marker sits in the 10 pt before the text.
+    QFETCH(qreal, textAt);
     auto edit = makeEditor("item", 0, 0);
     edit->Paragraph().setNumbering(plat::nsBullet);
     QCOMPARE(edit->Paragraph().FirstIndent(), 0);
+    if (textAt >= 0) {
+        QTextBlockFormat format = edit->document()->firstBlock().blockFormat();
+        format.setLeftMargin(textAt);
+        QTextCursor(edit->document()).setBlockFormat(format);
+    }
     edit->setSelStart(0);
     edit->setSelLength(0);
     edit->clearFocus();
