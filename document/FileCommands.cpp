@@ -1,33 +1,129 @@
+#include "document/DocumentState.h"
 #include "main_window/Unit1.h"
+#include "platform/Application.h"
+#include "platform/Errors.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString Untitled = QStringLiteral("untitled");
+
+// Positions in the File menu, separators counted.
+constexpr int FileMenu = 0;
+constexpr int SavePosition = 2;
+constexpr int SaveAsPosition = 3;
+
+void setOpenDialogDesign(plat::TOpenDialog &dialog, QWidget *owner)
+{
+    dialog.owner = owner;
+    dialog.Filter = QStringLiteral("Допустимые типы|*.txt;*.rtf;*.doc;*.htm*|Все файлы|*.*");
+    dialog.HideReadOnly = true;
+}
+
+void setSaveDialogDesign(plat::TSaveDialog &dialog, QWidget *owner)
+{
+    dialog.owner = owner;
+    dialog.Filter = QStringLiteral("Текстовый файл|*.txt|RTF|*.rtf");
+}
+
+// The extension the save dialog's type entry stands for.
+QString extensionForType(int filterIndex)
+{
+    return filterIndex == 2 ? QStringLiteral(".rtf") : QStringLiteral(".txt");
+}
+
+} // namespace
 
 void TForm1::UpdateTitle()
 {
+    setWindowTitle(CurrentFileName + QStringLiteral(" - ") + QLatin1String(plat::ApplicationTitle));
 }
 
 void TForm1::AskToSave()
 {
+    if (!memo1->Modified())
+        return;
+    plat::MessageBoxRequest question;
+    question.caption = QStringLiteral("Confirm");
+    question.text = QStringLiteral("Do you want to save current file?");
+    question.icon = plat::MsgIcon::Question;
+    question.buttons = {plat::MsgButton::Yes, plat::MsgButton::No, plat::MsgButton::Cancel};
+    question.defaultButton = plat::MsgButton::Yes;
+    question.escapeButton = plat::MsgButton::Cancel;
+    switch (plat::MessageDlg(question)) {
+    case plat::MsgButton::Yes:
+        // A failed save, or a cancelled Save-as dialog, raises out of the menu item and so
+        // abandons the command that asked: the document stays unsaved and in place.
+        plat::RunMenuItem(plat::MenuItemAt(MainMenu1, FileMenu, SavePosition));
+        return;
+    case plat::MsgButton::No:
+        return;
+    default:
+        throw plat::Abort{};
+    }
 }
 
 void TForm1::FormCloseQuery(bool &)
 {
+    // A refusal comes only from the question's Abort or a failed save.
+    if (memo1->Modified())
+        AskToSave();
 }
 
 void TForm1::Create1Click()
 {
+    if (memo1->Modified())
+        AskToSave();
+    memo1->Lines().Clear();
+    CurrentFileName = Untitled;
+    CurrentFilePath.clear();
+    UpdateTitle();
 }
 
 void TForm1::Open1Click()
 {
+    AskToSave();
+    setOpenDialogDesign(OpenDialog1, this);
+    if (!OpenDialog1.Execute())
+        return;
+    const QString path = OpenDialog1.FileName;
+    memo1->Lines().LoadFromFile(path);
+    CurrentFileName = NamePartOf(path);
+    CurrentFilePath = QFileInfo(path).absoluteFilePath();
+    UpdateTitle();
+    memo1->setReadOnlyState(OpenDialog1.ReadOnlyChecked);
+    memo1->setModified(false);
 }
 
 void TForm1::Save1Click()
 {
+    if (CurrentFileName == Untitled) {
+        // Save as clears the flag itself; a cancelled dialog raises Abort, which leaves the
+        // flag set and ends this command too.
+        plat::RunMenuItem(plat::MenuItemAt(MainMenu1, FileMenu, SaveAsPosition));
+        return;
+    }
+    memo1->Lines().SaveToFile(CurrentFilePath.isEmpty() ? CurrentFileName : CurrentFilePath);
+    memo1->setModified(false);
 }
 
 void TForm1::Saveas1Click()
 {
+    setSaveDialogDesign(SaveDialog1, this);
+    if (!SaveDialog1.Execute())
+        throw plat::Abort{}; // silent here; abandons Save, and the question, when reached from them
+    const QString chosen = SaveDialog1.FileName;
+    const QString extension = extensionForType(SaveDialog1.FilterIndex);
+    const QString path = chosen.endsWith(extension, Qt::CaseInsensitive) ? chosen : chosen + extension;
+    memo1->Lines().SaveToFile(path);
+    CurrentFileName = NamePartOf(chosen);
+    CurrentFilePath = QFileInfo(path).absoluteFilePath();
+    UpdateTitle();
+    memo1->setModified(false);
 }
 
 void TForm1::Exit1Click()
 {
+    close(); // the close query asks about unsaved changes, as for the close box
 }

@@ -136,6 +136,9 @@ TForm1::~TForm1()
 {
     qApp->removeEventFilter(this);
     plat::unregisterForm(this);
+    // The arrows watch the size box; they go first so that they never see it half destroyed.
+    delete UpDown1;
+    UpDown1 = nullptr;
 }
 
 void TForm1::FormCreate()

@@ -243,6 +243,8 @@ void tst_Form1::toolButtons()
     QVERIFY(showForm());
     QTest::mouseClick(b, Qt::LeftButton);
     QCOMPARE(m_ran, runs.isEmpty() ? QStringList() : QStringList{runs});
+    if (runs.isEmpty())
+        m_dialogs->clear(); // a formatting button's own dialogs are not this test's business
 }
 
 void tst_Form1::routedCommandErrorShowsOnce()
