@@ -591,8 +591,8 @@ void TRichEditLines::LoadFromFile(const QString &path)
     rtf::ReadOptions options;
     options.baseFormat = TRichEdit::baseCharFormat();
     try {
-        if (!text::readRtf(data, document, options))
-            text::readPlainText(data, document, options);
+        if (!rtf::readRtf(data, document, options))
+            rtf::readPlainText(data, document, options);
     } catch (const std::bad_alloc &) {
         delete document;
         throw Error(QStringLiteral("Failed to Load Stream"));
@@ -624,7 +624,7 @@ void TRichEditLines::SaveToFile(const QString &path)
         throw Error(QStringLiteral("Cannot create file %1").arg(path));
     QByteArray data;
     try {
-        data = text::writeRtf(m_edit->document());
+        data = rtf::writeRtf(m_edit->document());
     } catch (const std::bad_alloc &) {
         file.cancelWriting();
         throw Error(QStringLiteral("Failed to Save Stream"));
@@ -948,11 +948,8 @@ void TRichEdit::paintEvent(QPaintEvent *event)
 QMimeData *TRichEdit::createMimeDataFromSelection() const
 {
     const QTextCursor cursor = textCursor();
-    const QByteArray rtf = text::writeRtf(cursor);
-    if (rtf.isEmpty())
-        return QTextEdit::createMimeDataFromSelection();
     auto *data = new QMimeData;
-    data->setData(RtfMime, rtf);
+    data->setData(RtfMime, rtf::writeRtf(cursor));
     data->setText(text::toClipboardText(cursor.selectedText()));
     return data;
 }
@@ -970,7 +967,7 @@ void TRichEdit::insertFromMimeData(const QMimeData *source)
     if (source->hasFormat(RtfMime)) {
         rtf::ReadOptions options;
         options.baseFormat = baseCharFormat();
-        fragment = text::rtfFragment(source->data(RtfMime), options);
+        fragment = rtf::rtfFragment(source->data(RtfMime), options);
     }
     if (fragment.isEmpty() && source->hasFormat(QStringLiteral("application/x-qrichtext")))
         fragment = QTextDocumentFragment::fromHtml(
