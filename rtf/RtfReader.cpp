@@ -504,7 +504,13 @@ void Importer::beforeText()
 
 void Importer::appendChar(char16_t c)
 {
-    const Dest dest = state().dest;
+    const State &s = state();
+    if (s.dest == Dest::Normal && !m_highSurrogate && !m_pendingCells && m_lastFormat >= 0
+        && !m_segments.empty() && m_segments.back().format == m_lastFormat && s.chars == m_lastChars) {
+        m_text.append(QChar(c)); // the same run goes on
+        return;
+    }
+    const Dest dest = s.dest;
     if (dest != Dest::Normal && dest != Dest::Marker)
         return;
     beforeText();

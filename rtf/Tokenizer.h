@@ -81,6 +81,21 @@ private:
     const bool *m_lead = nullptr;
 };
 
+// Bytes that end a run of text.
+struct TextStops
+{
+    bool stop[256] = {};
+    constexpr TextStops()
+    {
+        stop[static_cast<unsigned char>('{')] = true;
+        stop[static_cast<unsigned char>('}')] = true;
+        stop[static_cast<unsigned char>('\\')] = true;
+        stop[static_cast<unsigned char>('\r')] = true;
+        stop[static_cast<unsigned char>('\n')] = true;
+    }
+};
+inline constexpr TextStops textStops;
+
 inline bool isAsciiLetter(unsigned char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -187,13 +202,18 @@ inline void Tokenizer::next(Token &t)
         return;
     }
     const std::size_t start = m_pos;
-    while (m_pos < size) {
-        const unsigned char x = static_cast<unsigned char>(d[m_pos]);
-        if (x == '{' || x == '}' || x == '\\' || x == '\r' || x == '\n')
-            break;
-        if (m_lead && m_lead[x] && m_pos + 1 < size)
+    if (!m_lead) {
+        while (m_pos < size && !textStops.stop[static_cast<unsigned char>(d[m_pos])])
             ++m_pos;
-        ++m_pos;
+    } else {
+        while (m_pos < size) {
+            const unsigned char x = static_cast<unsigned char>(d[m_pos]);
+            if (textStops.stop[x])
+                break;
+            if (m_lead[x] && m_pos + 1 < size)
+                ++m_pos;
+            ++m_pos;
+        }
     }
     t.type = Token::Text;
     t.text = std::string_view(d + start, m_pos - start);
