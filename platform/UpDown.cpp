@@ -77,7 +77,8 @@ void TUpDown::writeAssociate()
 
 bool TUpDown::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_associate.data() && event->type() == QEvent::KeyPress) {
+    // The type first: a box being destroyed is no QComboBox any more.
+    if (event->type() == QEvent::KeyPress && watched == m_associate.data()) {
         const auto *key = static_cast<QKeyEvent *>(event);
         // Alt+Down stays the box's own: it opens the list.
         const bool arrow = key->key() == Qt::Key_Up || key->key() == Qt::Key_Down;

@@ -1,1 +1,1095 @@
 #include "rtf/Rtf.h"
+
+#include "rtf/CodePage.h"
+#include "rtf/ControlWords.h"
+#include "rtf/Indents.h"
+#include "rtf/Tokenizer.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextList>
+
+#include <map>
+#include <vector>
+
+namespace rtf {
+
+namespace {
+
+enum class Dest {
+    Normal,
+    Skip,
+    FontTable,
+    ColorTable,
+    ListTable,
+    List,
+    ListLevel,
+    ListOverrideTable,
+    ListOverride,
+    Marker, // \pntext, \listtext: the list marker as text
+    Pn,
+    NestTableProps,
+};
+
+// Reset by \plain.
+struct CharProps
+{
+    int font = -1; // -1: the document's default font
+    int halfPoints = -1; // -1: not given
+    int color = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    friend bool operator==(const CharProps &, const CharProps &) = default;
+};
+
+// Reset by \pard.
+struct ParaProps
+{
+    Qt::Alignment align = Qt::AlignLeft;
+    int fi = 0;
+    int li = 0;
+    int ri = 0;
+    int ls = 0;
+    int ilvl = 0;
+    bool pnBullet = false;
+};
+
+struct State
+{
+    Dest dest = Dest::Normal;
+    bool ownsDest = false; // this group opened dest (and commits it when it closes)
+    bool pnBullet = false; // inside {\*\pn}: \pnlvlblt seen
+    int uc = 1;
+    CharProps chars;
+    ParaProps para;
+};
+
+struct Font
+{
+    QString name;
+    int charset = -1;
+    int cpg = 0;
+};
+
+struct Color
+{
+    bool automatic = true;
+    QColor color;
+};
+
+struct Segment
+{
+    qsizetype start;
+    int format; // index into m_formats
+};
+
+constexpr int BulletNfc = 23;
+constexpr int MaxListLevels = 9;
+
+class Importer
+{
+public:
+    bool endedWithBreak() const { return m_endedWithBreak; }
+
+    Importer(QTextDocument *document, const ReadOptions &options)
+        : m_document(document)
+        , m_cursor(document)
+        , m_base(options.baseFormat)
+    {
+    }
+
+    void run(std::string_view data);
+
+private:
+    State &state() { return m_stack.back(); }
+
+    void handleText(std::string_view text);
+    void handleByte(unsigned char byte);
+    void handleWord(const Token &token);
+    void handleSymbol(char symbol);
+    void openGroup();
+    void closeGroup();
+    void setDestination(Dest dest);
+
+    void appendChar(char16_t c);
+    void appendUnicode(int value);
+    void flushSurrogate();
+    void flushLead();
+    void beforeText();
+    int formatIndex(const CharProps &chars);
+    QTextCharFormat makeFormat(const CharProps &chars) const;
+    void endParagraph();
+    void insertParagraph();
+    bool isBullet(const ParaProps &para) const;
+
+    const CodePage *codePageOfFont(int number) const;
+    void updateCodePage();
+    void commitFont();
+
+    QTextDocument *m_document;
+    QTextCursor m_cursor;
+    QTextCharFormat m_base;
+    Tokenizer *m_tokenizer = nullptr;
+
+    std::vector<State> m_stack;
+    bool m_done = false;
+    bool m_starPending = false;
+    bool m_groupFresh = false; // nothing read yet in the group just opened
+    int m_skip = 0; // \uN fallback characters still to skip
+    char16_t m_highSurrogate = 0;
+    int m_docCodePage = 1252;
+    int m_defaultFont = -1;
+    const CodePage *m_codePage = nullptr;
+    int m_codePageFont = -2;
+    int m_pendingLead = -1; // a double-byte lead byte waiting for its trail
+
+    std::map<int, Font> m_fonts;
+    bool m_fontPending = false;
+    int m_fontNumber = 0;
+    Font m_font;
+    QByteArray m_fontName;
+    bool m_fontNameDone = false;
+
+    std::vector<Color> m_colors;
+    Color m_color;
+
+    std::map<int, std::vector<int>> m_lists; // \listid -> nfc of each level
+    std::map<int, int> m_overrides; // \ls -> \listid
+    std::vector<int> m_listLevels;
+    int m_listId = 0;
+    int m_levelNfc = 0;
+    int m_overrideList = 0;
+    int m_overrideLs = 0;
+
+    // The paragraph being read: its text, the runs' formats, a list marker.
+    QString m_text;
+    std::vector<Segment> m_segments;
+    QString m_marker;
+    int m_markerFormat = -1;
+    int m_pendingCells = 0;
+    int m_footnotes = 0;
+    bool m_nestedRowEnded = false;
+    bool m_anyParagraph = false;
+    bool m_endedWithBreak = false;
+    ParaProps m_lastPara;
+
+    std::vector<std::pair<CharProps, QTextCharFormat>> m_formats;
+    int m_lastFormat = -1;
+    CharProps m_lastChars;
+
+    QTextList *m_list = nullptr;
+};
+
+void Importer::run(std::string_view data)
+{
+    Tokenizer tokenizer(data);
+    m_tokenizer = &tokenizer;
+    m_stack.reserve(64);
+    m_stack.emplace_back();
+    m_cursor.beginEditBlock();
+    m_text.reserve(4096);
+    updateCodePage();
+
+    // The first group is the document itself.
+    Token t = tokenizer.next();
+    Q_ASSERT(t.type == Token::GroupOpen);
+
+    while (!m_done) {
+        t = tokenizer.next();
+        switch (t.type) {
+        case Token::End:
+            m_done = true;
+            break;
+        case Token::GroupOpen:
+            openGroup();
+            break;
+        case Token::GroupClose:
+            closeGroup();
+            break;
+        case Token::ControlWord:
+            handleWord(t);
+            break;
+        case Token::ControlSymbol:
+            handleSymbol(t.symbol);
+            break;
+        case Token::Hex:
+            m_starPending = false;
+            m_groupFresh = false;
+            if (m_skip > 0) {
+                --m_skip;
+            } else if (!t.invalid) {
+                handleByte(t.byte);
+            }
+            break;
+        case Token::Text:
+            m_starPending = false;
+            m_groupFresh = false;
+            handleText(t.text);
+            break;
+        }
+    }
+    // Truncated input keeps what was read: the open paragraph is kept if it holds anything.
+    flushLead();
+    flushSurrogate();
+    m_endedWithBreak = m_anyParagraph && m_text.isEmpty();
+    if (!m_text.isEmpty() || !m_anyParagraph)
+        insertParagraph();
+    m_cursor.endEditBlock();
+    m_tokenizer = nullptr;
+}
+
+void Importer::flushLead()
+{
+    // A lead byte whose trail never came.
+    if (m_pendingLead >= 0) {
+        m_pendingLead = -1;
+        appendChar(0xFFFD);
+    }
+}
+
+void Importer::openGroup()
+{
+    flushLead();
+    m_groupFresh = true;
+    m_starPending = false;
+    m_skip = 0;
+    if (m_stack.size() >= m_stack.capacity())
+        m_stack.reserve(m_stack.capacity() * 2);
+    m_stack.push_back(m_stack.back());
+    State &s = m_stack.back();
+    s.ownsDest = false;
+}
+
+void Importer::closeGroup()
+{
+    flushLead();
+    m_starPending = false;
+    m_skip = 0;
+    if (m_stack.size() <= 1) {
+        // The document's own group has closed: whatever follows is not part of it.
+        m_done = true;
+        return;
+    }
+    const State closing = m_stack.back();
+    m_stack.pop_back();
+    State &parent = m_stack.back();
+    if (closing.dest == Dest::FontTable && m_fontPending)
+        commitFont();
+    if (closing.ownsDest) {
+        switch (closing.dest) {
+        case Dest::ListLevel:
+            m_listLevels.push_back(m_levelNfc);
+            break;
+        case Dest::List:
+            m_lists[m_listId] = m_listLevels;
+            break;
+        case Dest::ListOverride:
+            m_overrides[m_overrideLs] = m_overrideList;
+            break;
+        case Dest::Pn:
+            parent.para.pnBullet = closing.pnBullet;
+            break;
+        default:
+            break;
+        }
+    }
+    if (closing.dest == Dest::FontTable && closing.ownsDest)
+        m_codePage = nullptr; // the fonts' code pages are known now
+    updateCodePage();
+}
+
+void Importer::setDestination(Dest dest)
+{
+    State &s = state();
+    s.dest = dest;
+    s.ownsDest = true;
+}
+
+const CodePage *Importer::codePageOfFont(int number) const
+{
+    auto it = m_fonts.find(number < 0 ? m_defaultFont : number);
+    if (it == m_fonts.end())
+        it = m_fonts.find(m_defaultFont);
+    int cp = m_docCodePage;
+    if (it != m_fonts.end()) {
+        if (it->second.cpg > 0) {
+            cp = it->second.cpg;
+        } else if (it->second.charset >= 0) {
+            const int byCharset = codePageOfCharset(it->second.charset);
+            if (byCharset > 0)
+                cp = byCharset;
+        }
+    }
+    return CodePage::get(cp);
+}
+
+void Importer::updateCodePage()
+{
+    const int font = state().dest == Dest::FontTable ? -3 : state().chars.font;
+    if (m_codePage && font == m_codePageFont)
+        return;
+    m_codePageFont = font;
+    if (font == -3) {
+        m_codePage = CodePage::get(m_docCodePage);
+    } else {
+        m_codePage = codePageOfFont(font);
+    }
+    m_tokenizer->setLeadBytes(m_codePage->isDoubleByte() ? m_codePage->leadBytes() : nullptr);
+}
+
+void Importer::commitFont()
+{
+    if (m_fontPending) {
+        const int cp = m_font.cpg > 0 ? m_font.cpg
+                                      : (m_font.charset >= 0 ? codePageOfCharset(m_font.charset) : 0);
+        const CodePage *page = CodePage::get(cp > 0 && cp != SymbolCodePage ? cp : m_docCodePage);
+        QString name;
+        for (qsizetype i = 0; i < m_fontName.size(); ++i) {
+            const auto b = static_cast<unsigned char>(m_fontName[i]);
+            if (page->isDoubleByte() && page->isLeadByte(b) && i + 1 < m_fontName.size()) {
+                page->appendPair(b, static_cast<unsigned char>(m_fontName[i + 1]), name);
+                ++i;
+            } else {
+                name.append(QChar(page->toUnicode(b)));
+            }
+        }
+        m_font.name = name.trimmed();
+        m_fonts[m_fontNumber] = m_font;
+    }
+    m_fontPending = false;
+    m_font = Font();
+    m_fontName.clear();
+    m_fontNameDone = false;
+}
+
+void Importer::handleText(std::string_view text)
+{
+    const Dest dest = state().dest;
+    if (dest == Dest::FontTable) {
+        for (const char c : text) {
+            if (m_skip > 0) {
+                --m_skip;
+            } else if (c == ';') {
+                commitFont();
+            } else if (m_fontPending && !m_fontNameDone) {
+                m_fontName.append(c);
+            }
+        }
+        return;
+    }
+    if (dest == Dest::ColorTable) {
+        for (const char c : text) {
+            if (c == ';') {
+                m_colors.push_back(m_color);
+                m_color = Color();
+            }
+        }
+        return;
+    }
+    if (dest != Dest::Normal && dest != Dest::Marker)
+        return;
+    std::size_t i = 0;
+    while (m_skip > 0 && i < text.size()) {
+        --m_skip;
+        ++i;
+    }
+    if (i >= text.size())
+        return;
+    beforeText();
+    QString &out = dest == Dest::Marker ? m_marker : m_text;
+    const CodePage *page = m_codePage;
+    if (!page->isDoubleByte() && m_pendingLead < 0) {
+        const qsizetype at = out.size();
+        out.resize(at + qsizetype(text.size() - i));
+        QChar *p = out.data() + at;
+        for (; i < text.size(); ++i) {
+            const auto b = static_cast<unsigned char>(text[i]);
+            // Raw control characters in RTF text carry no meaning, except a tab.
+            if (b < 0x20 && b != '\t')
+                continue;
+            *p++ = QChar(page->toUnicode(b));
+        }
+        out.truncate(p - out.data());
+        return;
+    }
+    for (; i < text.size(); ++i)
+        handleByte(static_cast<unsigned char>(text[i]));
+}
+
+void Importer::handleByte(unsigned char byte)
+{
+    const Dest dest = state().dest;
+    if (dest == Dest::FontTable) {
+        if (m_fontPending && !m_fontNameDone)
+            m_fontName.append(static_cast<char>(byte));
+        return;
+    }
+    if (dest != Dest::Normal && dest != Dest::Marker)
+        return;
+    const CodePage *page = m_codePage;
+    if (m_pendingLead >= 0) {
+        const auto lead = static_cast<unsigned char>(m_pendingLead);
+        m_pendingLead = -1;
+        beforeText();
+        page->appendPair(lead, byte, dest == Dest::Marker ? m_marker : m_text);
+        return;
+    }
+    if (page->isDoubleByte() && page->isLeadByte(byte)) {
+        m_pendingLead = byte;
+        return;
+    }
+    if (byte < 0x20 && byte != '\t')
+        return;
+    appendChar(page->toUnicode(byte));
+}
+
+void Importer::beforeText()
+{
+    flushSurrogate();
+    if (state().dest == Dest::Marker) {
+        if (m_markerFormat < 0)
+            m_markerFormat = formatIndex(state().chars);
+        return;
+    }
+    if (m_pendingCells > 0) {
+        // Cells of a table row are kept apart by tabs; the last cell's is not written.
+        const int cells = m_pendingCells;
+        m_pendingCells = 0;
+        for (int k = 0; k < cells; ++k)
+            appendChar('\t');
+    }
+    const CharProps &chars = state().chars;
+    if (m_lastFormat < 0 || !(chars == m_lastChars)) {
+        m_lastFormat = formatIndex(chars);
+        m_lastChars = chars;
+    }
+    if (m_segments.empty() || m_segments.back().format != m_lastFormat) {
+        if (!m_segments.empty() && m_segments.back().start == m_text.size())
+            m_segments.back().format = m_lastFormat;
+        else
+            m_segments.push_back({m_text.size(), m_lastFormat});
+    }
+}
+
+void Importer::appendChar(char16_t c)
+{
+    const Dest dest = state().dest;
+    if (dest != Dest::Normal && dest != Dest::Marker)
+        return;
+    beforeText();
+    (dest == Dest::Marker ? m_marker : m_text).append(QChar(c));
+}
+
+void Importer::flushSurrogate()
+{
+    if (m_highSurrogate) {
+        m_highSurrogate = 0;
+        appendChar(0xFFFD);
+    }
+}
+
+void Importer::appendUnicode(int value)
+{
+    // RTF 1.9.1: \uN is a signed 16-bit number.
+    const auto unit = static_cast<char16_t>(value < 0 ? value + 65536 : value);
+    if (QChar::isLowSurrogate(unit)) {
+        if (m_highSurrogate) {
+            const char16_t high = m_highSurrogate;
+            m_highSurrogate = 0;
+            beforeText();
+            QString &out = state().dest == Dest::Marker ? m_marker : m_text;
+            out.append(QChar(high));
+            out.append(QChar(unit));
+        } else {
+            appendChar(0xFFFD);
+        }
+        return;
+    }
+    flushSurrogate();
+    if (QChar::isHighSurrogate(unit)) {
+        m_highSurrogate = unit;
+        return;
+    }
+    if (unit == 0 || (unit < 0x20 && unit != '\t'))
+        return;
+    appendChar(unit);
+}
+
+int Importer::formatIndex(const CharProps &chars)
+{
+    for (std::size_t k = 0; k < m_formats.size(); ++k) {
+        if (m_formats[k].first == chars)
+            return int(k);
+    }
+    m_formats.emplace_back(chars, makeFormat(chars));
+    return int(m_formats.size() - 1);
+}
+
+QTextCharFormat Importer::makeFormat(const CharProps &chars) const
+{
+    QTextCharFormat f = m_base;
+    auto font = m_fonts.find(chars.font >= 0 ? chars.font : m_defaultFont);
+    if (font == m_fonts.end())
+        font = m_fonts.find(m_defaultFont);
+    if (font != m_fonts.end()) {
+        if (!font->second.name.isEmpty())
+            f.setFontFamilies({font->second.name});
+        if (font->second.charset >= 0)
+            f.setProperty(FontCharsetProperty, font->second.charset);
+        else
+            f.clearProperty(FontCharsetProperty);
+    }
+    if (chars.halfPoints > 0)
+        f.setFontPointSize(chars.halfPoints / 2.0);
+    else if (!(f.fontPointSize() > 0))
+        f.setFontPointSize(12);
+    f.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(chars.italic);
+    f.setFontUnderline(chars.underline);
+    f.setFontStrikeOut(chars.strike);
+    if (chars.color > 0 && std::size_t(chars.color) < m_colors.size()
+        && !m_colors[std::size_t(chars.color)].automatic) {
+        f.setForeground(m_colors[std::size_t(chars.color)].color);
+    } else {
+        f.clearForeground();
+    }
+    return f;
+}
+
+bool Importer::isBullet(const ParaProps &para) const
+{
+    if (para.ls > 0) {
+        const auto o = m_overrides.find(para.ls);
+        if (o != m_overrides.end()) {
+            const auto l = m_lists.find(o->second);
+            if (l != m_lists.end()) {
+                const std::vector<int> &levels = l->second;
+                const int level = std::clamp(para.ilvl, 0, MaxListLevels - 1);
+                if (std::size_t(level) < levels.size())
+                    return levels[std::size_t(level)] == BulletNfc;
+                return false;
+            }
+        }
+    }
+    return para.pnBullet;
+}
+
+void Importer::endParagraph()
+{
+    flushLead();
+    flushSurrogate();
+    m_pendingCells = 0;
+    insertParagraph();
+}
+
+void Importer::insertParagraph()
+{
+    const ParaProps &para = state().para;
+    const bool bullet = isBullet(para);
+    QTextBlockFormat block;
+    block.setAlignment(para.align);
+    Indents indents;
+    indents.first = int(std::clamp<qint64>(qint64(para.li) + para.fi, -(1 << 24), 1 << 24));
+    indents.rest = int(std::clamp<qint64>(-qint64(para.fi), -(1 << 24), 1 << 24));
+    indents.right = para.ri;
+    applyIndents(block, indents, bullet);
+
+    if (!bullet && !m_marker.isEmpty()) {
+        // A numbered item keeps its number as text: our lists have bullets only.
+        const int format = m_markerFormat >= 0 ? m_markerFormat : 0;
+        if (m_formats.empty())
+            formatIndex(CharProps());
+        m_text.prepend(m_marker);
+        for (Segment &s : m_segments)
+            s.start += m_marker.size();
+        m_segments.insert(m_segments.begin(), Segment{0, format});
+    }
+    m_marker.clear();
+    m_markerFormat = -1;
+
+    if (bullet && m_list)
+        block.setObjectIndex(m_list->objectIndex());
+
+    const int firstFormat = m_segments.empty() ? formatIndex(state().chars) : m_segments.front().format;
+    const QTextCharFormat blockChars = m_formats[std::size_t(firstFormat)].second;
+    if (!m_anyParagraph) {
+        m_cursor.setBlockFormat(block);
+        m_cursor.setBlockCharFormat(blockChars);
+    } else {
+        m_cursor.insertBlock(block, blockChars);
+    }
+    m_anyParagraph = true;
+    for (std::size_t k = 0; k < m_segments.size(); ++k) {
+        const qsizetype start = m_segments[k].start;
+        const qsizetype end = k + 1 < m_segments.size() ? m_segments[k + 1].start : m_text.size();
+        if (end > start)
+            m_cursor.insertText(QStringView(m_text).mid(start, end - start).toString(),
+                                m_formats[std::size_t(m_segments[k].format)].second);
+    }
+    if (bullet) {
+        if (!m_list) {
+            QTextListFormat list;
+            list.setStyle(QTextListFormat::ListDisc);
+            list.setIndent(0);
+            m_list = m_cursor.createList(list);
+        }
+    } else {
+        m_list = nullptr;
+    }
+    m_text.clear();
+    m_segments.clear();
+}
+
+void Importer::handleSymbol(char symbol)
+{
+    flushLead();
+    m_starPending = false;
+    if (symbol == '*') {
+        // RTF 1.9.1: \* marks a destination, so only at the start of a group. Elsewhere
+        // (some writers put it before a style word) it is ignored.
+        m_starPending = m_groupFresh;
+        m_groupFresh = false;
+        return;
+    }
+    m_groupFresh = false;
+    if (m_skip > 0) {
+        --m_skip;
+        return;
+    }
+    switch (symbol) {
+    case '\\':
+    case '{':
+    case '}':
+        handleByte(static_cast<unsigned char>(symbol));
+        break;
+    case '~':
+        appendChar(0x00A0);
+        break;
+    case '-':
+        appendChar(0x00AD);
+        break;
+    case '_':
+        appendChar(0x2011);
+        break;
+    case '\r':
+    case '\n':
+        if (state().dest == Dest::Normal)
+            endParagraph();
+        break;
+    case '\t':
+        appendChar('\t');
+        break;
+    default:
+        break;
+    }
+}
+
+void Importer::handleWord(const Token &t)
+{
+    flushLead();
+    const bool star = m_starPending;
+    m_starPending = false;
+    m_groupFresh = false;
+    const WordInfo info = lookupWord(t.name);
+    State &s = state();
+    const int p = t.parameter;
+
+    if (info.kind == WordKind::Destination || (star && info.word == Word::Unknown)) {
+        m_skip = 0;
+        if (s.dest == Dest::Skip)
+            return;
+        switch (info.word) {
+        case Word::FontTable:
+            setDestination(Dest::FontTable);
+            updateCodePage();
+            return;
+        case Word::ColorTable:
+            setDestination(Dest::ColorTable);
+            m_colors.clear();
+            m_color = Color();
+            return;
+        case Word::ListTable:
+            setDestination(Dest::ListTable);
+            return;
+        case Word::List:
+            if (s.dest == Dest::ListTable) {
+                setDestination(Dest::List);
+                m_listLevels.clear();
+                m_listId = 0;
+            } else {
+                setDestination(Dest::Skip);
+            }
+            return;
+        case Word::ListLevel:
+            if (s.dest == Dest::List) {
+                setDestination(Dest::ListLevel);
+                m_levelNfc = 0;
+            } else {
+                setDestination(Dest::Skip);
+            }
+            return;
+        case Word::ListOverrideTable:
+            setDestination(Dest::ListOverrideTable);
+            return;
+        case Word::ListOverride:
+            if (s.dest == Dest::ListOverrideTable) {
+                setDestination(Dest::ListOverride);
+                m_overrideList = 0;
+                m_overrideLs = 0;
+            } else {
+                setDestination(Dest::Skip);
+            }
+            return;
+        case Word::PnText:
+        case Word::ListText:
+            if (s.dest == Dest::Normal) {
+                setDestination(Dest::Marker);
+                m_marker.clear();
+                m_markerFormat = -1;
+            } else {
+                setDestination(Dest::Skip);
+            }
+            return;
+        case Word::Pn:
+            if (s.dest == Dest::Normal) {
+                setDestination(Dest::Pn);
+                s.pnBullet = false;
+            } else {
+                setDestination(Dest::Skip);
+            }
+            return;
+        case Word::NestTableProps:
+            setDestination(Dest::NestTableProps);
+            return;
+        case Word::FieldResult:
+        case Word::Ud:
+            // Text that shows: stays in the enclosing destination.
+            return;
+        default:
+            setDestination(Dest::Skip);
+            return;
+        }
+    }
+    if (s.dest == Dest::Skip) {
+        if (info.word == Word::Bin && p > 0)
+            m_tokenizer->skipBinary(p);
+        return;
+    }
+
+    if (m_skip > 0) {
+        // RTF 1.9.1: a control word counts as one fallback character of \uN.
+        if (info.word != Word::Par && info.word != Word::Pard && info.word != Word::Plain
+            && info.word != Word::Cell && info.word != Word::Row) {
+            --m_skip;
+            if (info.word == Word::Bin && p > 0)
+                m_tokenizer->skipBinary(p);
+            return;
+        }
+        m_skip = 0;
+    }
+
+    const bool on = !t.hasParameter || p != 0;
+    switch (info.word) {
+    case Word::Unknown:
+    case Word::SkippedDestination:
+    case Word::FontTable:
+    case Word::ColorTable:
+    case Word::ListTable:
+    case Word::List:
+    case Word::ListLevel:
+    case Word::ListOverrideTable:
+    case Word::ListOverride:
+    case Word::Pn:
+    case Word::PnText:
+    case Word::ListText:
+    case Word::FieldResult:
+    case Word::NestTableProps:
+    case Word::Ud:
+    case Word::Rtf:
+        break;
+    case Word::Bin:
+        if (p > 0)
+            m_tokenizer->skipBinary(p);
+        break;
+    case Word::Ansi:
+        m_docCodePage = 1252;
+        m_codePage = nullptr;
+        updateCodePage();
+        break;
+    case Word::Mac:
+        m_docCodePage = 10000;
+        m_codePage = nullptr;
+        updateCodePage();
+        break;
+    case Word::Pc:
+        m_docCodePage = 437;
+        m_codePage = nullptr;
+        updateCodePage();
+        break;
+    case Word::Pca:
+        m_docCodePage = 850;
+        m_codePage = nullptr;
+        updateCodePage();
+        break;
+    case Word::AnsiCpg:
+        if (t.hasParameter && p > 0) {
+            m_docCodePage = p;
+            m_docCodePage = CodePage::get(p)->number();
+            m_codePage = nullptr;
+            updateCodePage();
+        }
+        break;
+    case Word::Deff:
+        m_defaultFont = p;
+        m_codePage = nullptr;
+        updateCodePage();
+        break;
+    case Word::Uc:
+        s.uc = std::clamp(p, 0, 16);
+        break;
+    case Word::U:
+        if (p >= -32768 && p <= 65535)
+            appendUnicode(p);
+        m_skip = s.uc;
+        break;
+    case Word::F:
+        if (s.dest == Dest::FontTable) {
+            commitFont();
+            m_fontPending = true;
+            m_fontNumber = p;
+        } else {
+            s.chars.font = p;
+            updateCodePage();
+        }
+        break;
+    case Word::FCharset:
+        if (s.dest == Dest::FontTable)
+            m_font.charset = p;
+        break;
+    case Word::Cpg:
+        if (s.dest == Dest::FontTable)
+            m_font.cpg = p;
+        break;
+    case Word::Red:
+    case Word::Green:
+    case Word::Blue:
+        if (s.dest == Dest::ColorTable) {
+            if (m_color.automatic) {
+                m_color.automatic = false;
+                m_color.color = QColor(0, 0, 0);
+            }
+            const int v = std::clamp(p, 0, 255);
+            if (info.word == Word::Red)
+                m_color.color.setRed(v);
+            else if (info.word == Word::Green)
+                m_color.color.setGreen(v);
+            else
+                m_color.color.setBlue(v);
+        }
+        break;
+    case Word::ListId:
+        if (s.dest == Dest::List)
+            m_listId = p;
+        else if (s.dest == Dest::ListOverride)
+            m_overrideList = p;
+        break;
+    case Word::LevelNfc:
+    case Word::LevelNfcN:
+        if (s.dest == Dest::ListLevel)
+            m_levelNfc = p;
+        break;
+    case Word::Ls:
+        if (s.dest == Dest::ListOverride)
+            m_overrideLs = p;
+        else
+            s.para.ls = p;
+        break;
+    case Word::Ilvl:
+        s.para.ilvl = p;
+        break;
+    case Word::PnLvlBlt:
+        s.pnBullet = true;
+        break;
+    case Word::PnLvlBody:
+    case Word::PnLvlCont:
+    case Word::PnLvl:
+        s.pnBullet = false;
+        break;
+    case Word::Plain:
+        s.chars = CharProps();
+        updateCodePage();
+        break;
+    case Word::Fs:
+        s.chars.halfPoints = t.hasParameter && p > 0 ? std::min(p, 3276) : -1;
+        break;
+    case Word::Cf:
+        s.chars.color = std::max(p, 0);
+        break;
+    case Word::B:
+        s.chars.bold = on;
+        break;
+    case Word::I:
+        s.chars.italic = on;
+        break;
+    case Word::Ul:
+    case Word::UlVariant:
+        s.chars.underline = on;
+        break;
+    case Word::UlNone:
+        s.chars.underline = false;
+        break;
+    case Word::Strike:
+        s.chars.strike = on;
+        break;
+    case Word::Pard:
+        s.para = ParaProps();
+        break;
+    case Word::Ql:
+        s.para.align = Qt::AlignLeft;
+        break;
+    case Word::Qc:
+        s.para.align = Qt::AlignHCenter;
+        break;
+    case Word::Qr:
+        s.para.align = Qt::AlignRight;
+        break;
+    case Word::Qj:
+        s.para.align = Qt::AlignJustify;
+        break;
+    case Word::Fi:
+        s.para.fi = p;
+        break;
+    case Word::Li:
+        s.para.li = p;
+        break;
+    case Word::Ri:
+        s.para.ri = p;
+        break;
+    case Word::InTable:
+        break;
+    case Word::Par:
+        if (s.dest == Dest::Normal)
+            endParagraph();
+        break;
+    case Word::Row:
+    case Word::NestRow:
+        if (s.dest == Dest::Normal || s.dest == Dest::NestTableProps) {
+            // A row that held only a nested table was ended with that table's last row.
+            if (!m_text.isEmpty() || !m_nestedRowEnded)
+                endParagraph();
+            m_nestedRowEnded = info.word == Word::NestRow;
+        }
+        break;
+    case Word::Sect:
+    case Word::Page:
+        // A page or section break ends a paragraph that is still open; it adds none.
+        if (s.dest == Dest::Normal && !m_text.isEmpty())
+            endParagraph();
+        break;
+    case Word::Cell:
+    case Word::NestCell:
+        if (s.dest == Dest::Normal)
+            ++m_pendingCells;
+        break;
+    case Word::FootnoteMark:
+        // The footnote's number in the text; the footnote itself is not kept.
+        if (s.dest == Dest::Normal) {
+            const QString number = QString::number(++m_footnotes);
+            for (const QChar c : number)
+                appendChar(c.unicode());
+        }
+        break;
+    case Word::Line:
+        appendChar(0x2028);
+        break;
+    case Word::Tab:
+        appendChar('\t');
+        break;
+    case Word::EmDash:
+        appendChar(0x2014);
+        break;
+    case Word::EnDash:
+        appendChar(0x2013);
+        break;
+    case Word::EmSpace:
+        appendChar(0x2003);
+        break;
+    case Word::EnSpace:
+        appendChar(0x2002);
+        break;
+    case Word::LQuote:
+        appendChar(0x2018);
+        break;
+    case Word::RQuote:
+        appendChar(0x2019);
+        break;
+    case Word::LDblQuote:
+        appendChar(0x201C);
+        break;
+    case Word::RDblQuote:
+        appendChar(0x201D);
+        break;
+    case Word::Bullet:
+        appendChar(0x2022);
+        break;
+    case Word::Zwj:
+        appendChar(0x200D);
+        break;
+    case Word::Zwnj:
+        appendChar(0x200C);
+        break;
+    case Word::LtrMark:
+        appendChar(0x200E);
+        break;
+    case Word::RtlMark:
+        appendChar(0x200F);
+        break;
+    }
+}
+
+bool looksLikeRtf(QByteArrayView data)
+{
+    return data.startsWith("{\\rtf");
+}
+
+// Returns whether the last paragraph was ended by a break.
+bool import(QByteArrayView data, QTextDocument *document, const ReadOptions &options)
+{
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    document->clear();
+    Importer importer(document, options);
+    importer.run(std::string_view(data.data(), std::size_t(data.size())));
+    document->setUndoRedoEnabled(undo);
+    return importer.endedWithBreak();
+}
+
+} // namespace
+
+bool readRtf(QByteArrayView data, QTextDocument *document, const ReadOptions &options)
+{
+    if (!looksLikeRtf(data) || !document)
+        return false;
+    import(data, document, options);
+    return true;
+}
+
+QTextDocumentFragment rtfFragment(QByteArrayView data, const ReadOptions &options)
+{
+    if (!looksLikeRtf(data))
+        return QTextDocumentFragment();
+    QTextDocument document;
+    if (import(data, &document, options)) {
+        // A copied paragraph break is pasted as one: the fragment ends in an empty block.
+        QTextCursor cursor(&document);
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertBlock();
+    }
+    return QTextDocumentFragment(&document);
+}
+
+} // namespace rtf

@@ -1,1 +1,439 @@
 #include "rtf/Rtf.h"
+
+#include "rtf/CodePage.h"
+#include "rtf/Indents.h"
+
+#include <QHash>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <cmath>
+#include <vector>
+
+namespace rtf {
+
+namespace {
+
+constexpr int DocumentCodePage = 1251;
+constexpr int CyrillicCharset = 204;
+
+struct RunProps
+{
+    int font = 0;
+    int halfPoints = 24;
+    int color = 0;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strike = false;
+    const CodePage *codePage = nullptr; // null: every non-ASCII character as \uN
+};
+
+struct FontEntry
+{
+    QString name;
+    int charset;
+};
+
+class Writer
+{
+public:
+    Writer(const QTextDocument *document, int start, int end, bool wholeDocument)
+        : m_document(document)
+        , m_start(start)
+        , m_end(end)
+        , m_whole(wholeDocument)
+    {
+    }
+
+    QByteArray write();
+
+private:
+    void collect();
+    RunProps propsOf(const QTextFragment &fragment);
+    RunProps propsOfBlock(const QTextBlock &block);
+    RunProps makeProps(const QTextCharFormat &format);
+    int fontIndex(const QString &name, int charset);
+    int colorIndex(QRgb rgb);
+
+    void writeHeader();
+    void writeParagraph(const QTextBlock &block);
+    void writeProps(const RunProps &props);
+    void writeText(QStringView text, const RunProps &props);
+    void word(const char *w, int value);
+    void unicode(char16_t unit);
+
+    const QTextDocument *m_document;
+    int m_start;
+    int m_end;
+    bool m_whole;
+    QByteArray m_out;
+
+    std::vector<FontEntry> m_fonts;
+    QHash<QString, int> m_fontIndex; // name + charset
+    std::vector<QRgb> m_colors;
+    QHash<QRgb, int> m_colorIndex;
+    QHash<int, RunProps> m_props; // by the document's character format index
+    bool m_anyBullet = false;
+    int m_symbolFont = -1;
+    int m_defaultHalfPoints = 24;
+
+    RunProps m_current;
+    bool m_currentValid = false;
+};
+
+void Writer::word(const char *w, int value)
+{
+    m_out.append('\\');
+    m_out.append(w);
+    char buf[16];
+    int n = 0;
+    unsigned int v = value < 0 ? 0u - unsigned(value) : unsigned(value);
+    do {
+        buf[n++] = char('0' + v % 10);
+        v /= 10;
+    } while (v);
+    if (value < 0)
+        m_out.append('-');
+    while (n)
+        m_out.append(buf[--n]);
+}
+
+void Writer::unicode(char16_t unit)
+{
+    // RTF 1.9.1: \uN takes a signed 16-bit number; \uc1 makes one fallback character follow.
+    word("u", unit > 0x7FFF ? int(unit) - 65536 : int(unit));
+    m_out.append('?');
+}
+
+int Writer::fontIndex(const QString &name, int charset)
+{
+    const QString key = name + QChar(0) + QString::number(charset);
+    const auto it = m_fontIndex.constFind(key);
+    if (it != m_fontIndex.constEnd())
+        return it.value();
+    const int index = int(m_fonts.size());
+    m_fonts.push_back({name, charset});
+    m_fontIndex.insert(key, index);
+    return index;
+}
+
+int Writer::colorIndex(QRgb rgb)
+{
+    const auto it = m_colorIndex.constFind(rgb);
+    if (it != m_colorIndex.constEnd())
+        return it.value();
+    m_colors.push_back(rgb);
+    const int index = int(m_colors.size()); // 0 is the automatic colour
+    m_colorIndex.insert(rgb, index);
+    return index;
+}
+
+RunProps Writer::makeProps(const QTextCharFormat &format)
+{
+    RunProps p;
+    QString family;
+    const QStringList families = format.fontFamilies().toStringList();
+    if (!families.isEmpty())
+        family = families.first();
+    if (family.isEmpty())
+        family = m_document->defaultFont().family();
+    const int charset = format.hasProperty(FontCharsetProperty)
+        ? format.intProperty(FontCharsetProperty)
+        : CyrillicCharset;
+    p.font = fontIndex(family, charset);
+    const qreal size = format.fontPointSize();
+    p.halfPoints = size > 0 ? int(std::lround(size * 2)) : m_defaultHalfPoints;
+    p.bold = format.fontWeight() >= QFont::Bold;
+    p.italic = format.fontItalic();
+    p.underline = format.fontUnderline();
+    p.strike = format.fontStrikeOut();
+    if (format.hasProperty(QTextFormat::ForegroundBrush)
+        && format.foreground().style() != Qt::NoBrush) {
+        p.color = colorIndex(format.foreground().color().rgb() & 0xFFFFFF);
+    }
+    int cp = codePageOfCharset(charset);
+    if (cp == 0)
+        cp = DocumentCodePage;
+    p.codePage = cp == SymbolCodePage ? nullptr : CodePage::get(cp);
+    return p;
+}
+
+RunProps Writer::propsOf(const QTextFragment &fragment)
+{
+    const int index = fragment.charFormatIndex();
+    auto it = m_props.find(index);
+    if (it == m_props.end())
+        it = m_props.insert(index, makeProps(fragment.charFormat()));
+    return it.value();
+}
+
+RunProps Writer::propsOfBlock(const QTextBlock &block)
+{
+    const int index = block.charFormatIndex();
+    auto it = m_props.find(index);
+    if (it == m_props.end())
+        it = m_props.insert(index, makeProps(block.charFormat()));
+    return it.value();
+}
+
+void Writer::collect()
+{
+    const qreal defaultSize = m_document->defaultFont().pointSizeF();
+    if (defaultSize > 0)
+        m_defaultHalfPoints = int(std::lround(defaultSize * 2));
+    // The base font comes first, so text without a face of its own falls back to it.
+    fontIndex(m_document->defaultFont().family(), CyrillicCharset);
+    QTextBlock block = m_document->findBlock(m_start);
+    while (block.isValid() && block.position() <= m_end) {
+        if (block.textList())
+            m_anyBullet = true;
+        if (block.begin().atEnd())
+            propsOfBlock(block);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (f.position() + f.length() <= m_start || f.position() >= m_end)
+                continue;
+            propsOf(f);
+        }
+        block = block.next();
+    }
+    if (m_anyBullet)
+        m_symbolFont = fontIndex(QStringLiteral("Symbol"), 2);
+}
+
+void Writer::writeHeader()
+{
+    m_out.append("{\\rtf1\\ansi\\ansicpg1251\\deff0\\uc1\n{\\fonttbl");
+    for (std::size_t k = 0; k < m_fonts.size(); ++k) {
+        m_out.append("{");
+        word("f", int(k));
+        m_out.append("\\fnil");
+        word("fcharset", m_fonts[k].charset);
+        m_out.append(' ');
+        RunProps nameProps;
+        const int cp = codePageOfCharset(m_fonts[k].charset);
+        // A symbol font's name is in ordinary letters.
+        nameProps.codePage = CodePage::get(cp == SymbolCodePage ? 1252 : (cp ? cp : DocumentCodePage));
+        writeText(m_fonts[k].name, nameProps);
+        m_out.append(";}");
+    }
+    m_out.append("}\n{\\colortbl;");
+    for (const QRgb rgb : m_colors) {
+        word("red", qRed(rgb));
+        word("green", qGreen(rgb));
+        word("blue", qBlue(rgb));
+        m_out.append(';');
+    }
+    m_out.append("}\n");
+    if (m_anyBullet) {
+        // One bullet list for word processors that read list tables; each paragraph also
+        // carries the older paragraph-numbering form for readers that know only that.
+        m_out.append("{\\*\\listtable{\\list\\listtemplateid1\\listsimple{\\listlevel\\levelnfc23"
+                     "\\levelnfcn23\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1"
+                     "{\\leveltext\\'01\\u-3913 ?;}{\\levelnumbers;}");
+        word("f", m_symbolFont);
+        m_out.append("}\\listid1}}\n{\\*\\listoverridetable{\\listoverride\\listid1"
+                     "\\listoverridecount0\\ls1}}\n");
+    }
+}
+
+void Writer::writeProps(const RunProps &p)
+{
+    const bool all = !m_currentValid;
+    const RunProps &c = m_current;
+    const qsizetype before = m_out.size();
+    if (all || p.font != c.font)
+        word("f", p.font);
+    if (all || p.halfPoints != c.halfPoints)
+        word("fs", p.halfPoints);
+    if (all || p.bold != c.bold)
+        m_out.append(p.bold ? "\\b" : "\\b0");
+    if (all || p.italic != c.italic)
+        m_out.append(p.italic ? "\\i" : "\\i0");
+    if (all || p.underline != c.underline)
+        m_out.append(p.underline ? "\\ul" : "\\ulnone");
+    if (all || p.strike != c.strike)
+        m_out.append(p.strike ? "\\strike" : "\\strike0");
+    if (all || p.color != c.color)
+        word("cf", p.color);
+    if (m_out.size() != before)
+        m_out.append(' ');
+    m_current = p;
+    m_currentValid = true;
+}
+
+void Writer::writeText(QStringView text, const RunProps &props)
+{
+    const CodePage *page = props.codePage;
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k].unicode();
+        if (c < 0x80) {
+            switch (c) {
+            case '\\':
+            case '{':
+            case '}':
+                m_out.append('\\');
+                m_out.append(char(c));
+                break;
+            case '\t':
+                m_out.append("\\tab ");
+                break;
+            default:
+                if (c >= 0x20 && c != 0x7F) {
+                    if (page)
+                        m_out.append(char(c));
+                    else
+                        unicode(c);
+                }
+                break;
+            }
+            continue;
+        }
+        switch (c) {
+        case 0x2028:
+            m_out.append("\\line ");
+            continue;
+        case 0x00A0:
+            m_out.append("\\~");
+            continue;
+        case 0x00AD:
+            m_out.append("\\-");
+            continue;
+        case 0x2011:
+            m_out.append("\\_");
+            continue;
+        case 0x2029:
+        case 0xFDD0:
+        case 0xFDD1:
+        case 0xFFFC:
+            // Frame and object markers have no text of their own.
+            continue;
+        default:
+            break;
+        }
+        if (page) {
+            unsigned char bytes[4];
+            char32_t code = c;
+            const bool pair = QChar::isHighSurrogate(c) && k + 1 < text.size()
+                && text[k + 1].isLowSurrogate();
+            if (pair)
+                code = QChar::surrogateToUcs4(c, text[k + 1].unicode());
+            const int n = page->fromUnicode(code, bytes);
+            if (n > 0) {
+                static const char hex[] = "0123456789abcdef";
+                for (int b = 0; b < n; ++b) {
+                    m_out.append("\\'");
+                    m_out.append(hex[bytes[b] >> 4]);
+                    m_out.append(hex[bytes[b] & 15]);
+                }
+                if (pair)
+                    ++k;
+                continue;
+            }
+        }
+        unicode(c);
+    }
+}
+
+void Writer::writeParagraph(const QTextBlock &block)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    const bool bullet = block.textList() != nullptr;
+    m_out.append("\\pard");
+    switch (format.alignment() & Qt::AlignHorizontal_Mask) {
+    case Qt::AlignRight:
+        m_out.append("\\qr");
+        break;
+    case Qt::AlignHCenter:
+        m_out.append("\\qc");
+        break;
+    case Qt::AlignJustify:
+        m_out.append("\\qj");
+        break;
+    default:
+        m_out.append("\\ql");
+        break;
+    }
+    QTextBlockFormat indentFormat = format;
+    if (bullet && !format.hasProperty(BulletFirstIndentProperty)) {
+        // A list from elsewhere: its bullet sits where the first line would start.
+        indentFormat.setProperty(BulletFirstIndentProperty,
+                                 format.leftMargin() + format.textIndent());
+    }
+    const Indents indents = indentsOf(indentFormat);
+    const qint64 li = qint64(indents.first) + indents.rest;
+    word("fi", int(-qint64(indents.rest)));
+    word("li", int(std::clamp<qint64>(li, INT32_MIN + 1, INT32_MAX)));
+    word("ri", indents.right);
+    if (bullet) {
+        m_out.append("\\ls1\\ilvl0{\\*\\pn\\pnlvlblt");
+        word("pnf", m_symbolFont);
+        m_out.append("\\pnindent0{\\pntxtb\\'b7}}{\\pntext");
+        word("f", m_symbolFont);
+        m_out.append("\\'b7\\tab}");
+    }
+    bool wroteRun = false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        const int fs = f.position();
+        const int fe = fs + f.length();
+        if (fe <= m_start || fs >= m_end)
+            continue;
+        const RunProps props = propsOf(f);
+        writeProps(props);
+        wroteRun = true;
+        const QString text = f.text();
+        const int from = std::max(fs, m_start) - fs;
+        const int to = std::min(fe, m_end) - fs;
+        writeText(QStringView(text).mid(from, to - from), props);
+    }
+    if (!wroteRun) {
+        // An empty paragraph keeps its character format, the size of its line.
+        writeProps(propsOfBlock(block));
+    }
+}
+
+QByteArray Writer::write()
+{
+    collect();
+    m_out.reserve(qsizetype((m_end - m_start) * 1.3) + 4096);
+    writeHeader();
+    QTextBlock block = m_document->findBlock(m_start);
+    bool first = true;
+    while (block.isValid() && block.position() <= m_end) {
+        const bool last = !block.next().isValid() || block.next().position() > m_end;
+        if (!first && !m_whole && last && block.position() == m_end)
+            break; // the selection ends with the previous paragraph's break
+        writeParagraph(block);
+        if (m_whole || !last)
+            m_out.append("\\par\n");
+        first = false;
+        block = block.next();
+    }
+    m_out.append("}\n");
+    return m_out;
+}
+
+} // namespace
+
+QByteArray writeRtf(const QTextDocument *document)
+{
+    if (!document)
+        return QByteArray();
+    Writer writer(document, 0, document->characterCount() - 1, true);
+    return writer.write();
+}
+
+QByteArray writeRtf(const QTextCursor &selection)
+{
+    const QTextDocument *document = selection.document();
+    if (!document)
+        return QByteArray();
+    Writer writer(document, selection.selectionStart(), selection.selectionEnd(), false);
+    return writer.write();
+}
+
+} // namespace rtf

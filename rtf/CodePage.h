@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <memory>
+
+// Code pages by their Windows numbers, converted through ICU. Internal to the library.
+namespace rtf {
+
+inline constexpr int SymbolCodePage = 42; // bytes are glyph codes of a symbol font
+
+// The code page of an RTF font character set (\fcharsetN); 0 for "the document's".
+int codePageOfCharset(int charset);
+// The RTF character set that stands for a code page, or -1.
+int charsetOfCodePage(int codePage);
+
+class CodePage
+{
+public:
+    // Shared, immutable converters; never null (an unknown code page falls back to 1252).
+    static const CodePage *get(int number);
+
+    int number() const { return m_number; }
+    bool isDoubleByte() const { return m_doubleByte; }
+    bool isLeadByte(unsigned char byte) const { return m_lead[byte]; }
+    const bool *leadBytes() const { return m_lead.data(); }
+
+    // One byte of a single-byte code page (or a byte that leads nothing in a double-byte one).
+    char16_t toUnicode(unsigned char byte) const { return m_table[byte]; }
+    // A lead byte and its trail byte; appends the character(s) to out.
+    void appendPair(unsigned char lead, unsigned char trail, QString &out) const;
+
+    // The byte(s) of c in this code page, or 0 when it has none (ASCII is never asked).
+    // Returns the number of bytes written to out (1 or 2).
+    int fromUnicode(char32_t c, unsigned char out[4]) const;
+
+    ~CodePage();
+
+private:
+    explicit CodePage(int number);
+
+    int m_number;
+    bool m_doubleByte = false;
+    void *m_converter = nullptr; // UConverter, for double-byte pages only
+    std::array<char16_t, 256> m_table{};
+    std::array<bool, 256> m_lead{};
+    std::unique_ptr<unsigned char[]> m_reverse; // UTF-16 unit -> byte, single-byte pages
+};
+
+} // namespace rtf

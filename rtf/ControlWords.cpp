@@ -1,0 +1,181 @@
+#include "rtf/ControlWords.h"
+
+#include <algorithm>
+#include <array>
+
+namespace rtf {
+
+namespace {
+
+struct Entry
+{
+    std::string_view name;
+    Word word;
+    WordKind kind;
+};
+
+using K = WordKind;
+using W = Word;
+
+// Kept sorted by name: looked up by binary search.
+constexpr Entry table[] = {
+    {"annotation", W::SkippedDestination, K::Destination},
+    {"ansi", W::Ansi, K::Flag},
+    {"ansicpg", W::AnsiCpg, K::Value},
+    {"atnauthor", W::SkippedDestination, K::Destination},
+    {"atndate", W::SkippedDestination, K::Destination},
+    {"atnid", W::SkippedDestination, K::Destination},
+    {"author", W::SkippedDestination, K::Destination},
+    {"b", W::B, K::Toggle},
+    {"bin", W::Bin, K::Value},
+    {"blue", W::Blue, K::Value},
+    {"bullet", W::Bullet, K::Symbol},
+    {"buptim", W::SkippedDestination, K::Destination},
+    {"cell", W::Cell, K::Symbol},
+    {"cf", W::Cf, K::Value},
+    {"chftn", W::FootnoteMark, K::Symbol},
+    {"colortbl", W::ColorTable, K::Destination},
+    {"comment", W::SkippedDestination, K::Destination},
+    {"company", W::SkippedDestination, K::Destination},
+    {"cpg", W::Cpg, K::Value},
+    {"creatim", W::SkippedDestination, K::Destination},
+    {"deff", W::Deff, K::Value},
+    {"doccomm", W::SkippedDestination, K::Destination},
+    {"emdash", W::EmDash, K::Symbol},
+    {"emspace", W::EmSpace, K::Symbol},
+    {"endash", W::EnDash, K::Symbol},
+    {"enspace", W::EnSpace, K::Symbol},
+    {"f", W::F, K::Value},
+    {"fcharset", W::FCharset, K::Value},
+    {"fi", W::Fi, K::Value},
+    {"fldinst", W::SkippedDestination, K::Destination},
+    {"fldrslt", W::FieldResult, K::Destination},
+    {"fonttbl", W::FontTable, K::Destination},
+    {"footer", W::SkippedDestination, K::Destination},
+    {"footerf", W::SkippedDestination, K::Destination},
+    {"footerl", W::SkippedDestination, K::Destination},
+    {"footerr", W::SkippedDestination, K::Destination},
+    {"footnote", W::SkippedDestination, K::Destination},
+    {"fs", W::Fs, K::Value},
+    {"ftncn", W::SkippedDestination, K::Destination},
+    {"ftnsep", W::SkippedDestination, K::Destination},
+    {"ftnsepc", W::SkippedDestination, K::Destination},
+    {"green", W::Green, K::Value},
+    {"header", W::SkippedDestination, K::Destination},
+    {"headerf", W::SkippedDestination, K::Destination},
+    {"headerl", W::SkippedDestination, K::Destination},
+    {"headerr", W::SkippedDestination, K::Destination},
+    {"i", W::I, K::Toggle},
+    {"ilvl", W::Ilvl, K::Value},
+    {"info", W::SkippedDestination, K::Destination},
+    {"intbl", W::InTable, K::Flag},
+    {"keywords", W::SkippedDestination, K::Destination},
+    {"ldblquote", W::LDblQuote, K::Symbol},
+    {"levelnfc", W::LevelNfc, K::Value},
+    {"levelnfcn", W::LevelNfcN, K::Value},
+    {"li", W::Li, K::Value},
+    {"line", W::Line, K::Symbol},
+    {"list", W::List, K::Destination},
+    {"listid", W::ListId, K::Value},
+    {"listlevel", W::ListLevel, K::Destination},
+    {"listoverride", W::ListOverride, K::Destination},
+    {"listoverridetable", W::ListOverrideTable, K::Destination},
+    {"listtable", W::ListTable, K::Destination},
+    {"listtext", W::ListText, K::Destination},
+    {"lquote", W::LQuote, K::Symbol},
+    {"ls", W::Ls, K::Value},
+    {"ltrmark", W::LtrMark, K::Symbol},
+    {"mac", W::Mac, K::Flag},
+    {"nestcell", W::NestCell, K::Symbol},
+    {"nestrow", W::NestRow, K::Symbol},
+    {"nesttableprops", W::NestTableProps, K::Destination},
+    {"nonesttables", W::SkippedDestination, K::Destination},
+    {"object", W::SkippedDestination, K::Destination},
+    {"operator", W::SkippedDestination, K::Destination},
+    {"page", W::Page, K::Symbol},
+    {"par", W::Par, K::Symbol},
+    {"pard", W::Pard, K::Flag},
+    {"pc", W::Pc, K::Flag},
+    {"pca", W::Pca, K::Flag},
+    {"pict", W::SkippedDestination, K::Destination},
+    {"plain", W::Plain, K::Flag},
+    {"pn", W::Pn, K::Destination},
+    {"pnlvl", W::PnLvl, K::Value},
+    {"pnlvlblt", W::PnLvlBlt, K::Flag},
+    {"pnlvlbody", W::PnLvlBody, K::Flag},
+    {"pnlvlcont", W::PnLvlCont, K::Flag},
+    {"pnseclvl", W::SkippedDestination, K::Destination},
+    {"pntext", W::PnText, K::Destination},
+    {"printim", W::SkippedDestination, K::Destination},
+    {"private", W::SkippedDestination, K::Destination},
+    {"qc", W::Qc, K::Flag},
+    {"qj", W::Qj, K::Flag},
+    {"ql", W::Ql, K::Flag},
+    {"qr", W::Qr, K::Flag},
+    {"rdblquote", W::RDblQuote, K::Symbol},
+    {"red", W::Red, K::Value},
+    {"revtim", W::SkippedDestination, K::Destination},
+    {"ri", W::Ri, K::Value},
+    {"row", W::Row, K::Symbol},
+    {"rquote", W::RQuote, K::Symbol},
+    {"rtf", W::Rtf, K::Value},
+    {"rtlmark", W::RtlMark, K::Symbol},
+    {"sect", W::Sect, K::Symbol},
+    {"strike", W::Strike, K::Toggle},
+    {"striked", W::Strike, K::Toggle},
+    {"stylesheet", W::SkippedDestination, K::Destination},
+    {"subject", W::SkippedDestination, K::Destination},
+    {"tab", W::Tab, K::Symbol},
+    {"tc", W::SkippedDestination, K::Destination},
+    {"template", W::SkippedDestination, K::Destination},
+    {"title", W::SkippedDestination, K::Destination},
+    {"txe", W::SkippedDestination, K::Destination},
+    {"u", W::U, K::Value},
+    {"uc", W::Uc, K::Value},
+    {"ud", W::Ud, K::Destination},
+    {"ul", W::Ul, K::Toggle},
+    {"uld", W::UlVariant, K::Toggle},
+    {"uldash", W::UlVariant, K::Toggle},
+    {"uldashd", W::UlVariant, K::Toggle},
+    {"uldashdd", W::UlVariant, K::Toggle},
+    {"uldb", W::UlVariant, K::Toggle},
+    {"ulhair", W::UlVariant, K::Toggle},
+    {"ulhwave", W::UlVariant, K::Toggle},
+    {"ulldash", W::UlVariant, K::Toggle},
+    {"ulnone", W::UlNone, K::Flag},
+    {"ulth", W::UlVariant, K::Toggle},
+    {"ulthd", W::UlVariant, K::Toggle},
+    {"ulthdash", W::UlVariant, K::Toggle},
+    {"ulthdashd", W::UlVariant, K::Toggle},
+    {"ulthdashdd", W::UlVariant, K::Toggle},
+    {"ulthldash", W::UlVariant, K::Toggle},
+    {"ululdbwave", W::UlVariant, K::Toggle},
+    {"ulw", W::UlVariant, K::Toggle},
+    {"ulwave", W::UlVariant, K::Toggle},
+    {"xe", W::SkippedDestination, K::Destination},
+    {"zwj", W::Zwj, K::Symbol},
+    {"zwnj", W::Zwnj, K::Symbol},
+};
+
+constexpr bool sorted()
+{
+    for (std::size_t i = 1; i < std::size(table); ++i) {
+        if (!(table[i - 1].name < table[i].name))
+            return false;
+    }
+    return true;
+}
+static_assert(sorted(), "control word table must stay sorted");
+
+} // namespace
+
+WordInfo lookupWord(std::string_view name)
+{
+    const auto it = std::lower_bound(std::begin(table), std::end(table), name,
+                                     [](const Entry &e, std::string_view n) { return e.name < n; });
+    if (it == std::end(table) || it->name != name)
+        return {};
+    return {it->word, it->kind};
+}
+
+} // namespace rtf

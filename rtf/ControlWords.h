@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string_view>
+
+// The control words the reader acts on, by kind. Internal to the library.
+namespace rtf {
+
+enum class WordKind {
+    Flag,        // no parameter, or one that is ignored
+    Toggle,      // on without a parameter or with a non-zero one, off with 0
+    Value,       // needs its parameter
+    Destination, // starts a destination for the rest of its group
+    Symbol,      // stands for a character or a break
+};
+
+enum class Word {
+    Unknown,
+    // document
+    Rtf, Ansi, Mac, Pc, Pca, AnsiCpg, Deff, Uc, U, Bin,
+    // destinations read
+    FontTable, ColorTable, ListTable, List, ListLevel, ListOverrideTable, ListOverride,
+    Pn, PnText, ListText, FieldResult, NestTableProps, Ud,
+    // destinations skipped
+    SkippedDestination,
+    // font and colour tables, lists
+    F, FCharset, Cpg, Red, Green, Blue, ListId, LevelNfc, LevelNfcN, Ls, Ilvl,
+    PnLvlBlt, PnLvlBody, PnLvlCont, PnLvl,
+    // character formatting
+    Plain, Fs, Cf, B, I, Ul, UlVariant, UlNone, Strike,
+    // paragraph formatting
+    Pard, Ql, Qc, Qr, Qj, Fi, Li, Ri, InTable,
+    // breaks and symbols
+    Par, Line, Tab, Page, Sect, Cell, Row, NestCell, NestRow,
+    EmDash, EnDash, EmSpace, EnSpace, LQuote, RQuote, LDblQuote, RDblQuote, Bullet,
+    Zwj, Zwnj, LtrMark, RtlMark, FootnoteMark,
+};
+
+struct WordInfo
+{
+    Word word = Word::Unknown;
+    WordKind kind = WordKind::Flag;
+};
+
+// Looks a control word up by its name (letters only, without the backslash).
+WordInfo lookupWord(std::string_view name);
+
+} // namespace rtf

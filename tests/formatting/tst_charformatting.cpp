@@ -1,0 +1,355 @@
+#include "FormFixture.h"
+
+#include "platform/Application.h"
+
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QToolButton>
+
+using plat::TFontStyles;
+
+class TestCharFormatting : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { plat::initApplication(); }
+    void init() { QVERIFY(f.open()); }
+    void cleanup() { f.close(); }
+
+    void fontBox_data();
+    void fontBox();
+    void fontBoxListChoice();
+    void sizeBoxTyping_data();
+    void sizeBoxTyping();
+    void sizeChangeShowsBold_data();
+    void sizeChangeShowsBold();
+    void upDown_data();
+    void upDown();
+    void hugeSizeKeepsTheWindowResponsive();
+    void styleClickOnMixedSelection();
+    void colour_data();
+    void colour();
+    void fontDialog_data();
+    void fontDialog();
+
+private:
+    FormFixture f;
+    void fillFontList();
+    void typeInto(QComboBox *box, const QString &start, const QString &keys);
+};
+
+void TestCharFormatting::fillFontList()
+{
+    f.form->ComboBox1->clear();
+    f.form->ComboBox1->addItems({QStringLiteral("Default"), QStringLiteral("DejaVu Sans"),
+                                 QStringLiteral("Liberation Sans"),
+                                 QStringLiteral("Liberation Serif")});
+    f.form->ComboBox1->setEditText(QString());
+}
+
+// Puts start into the box as code does, the caret at its end, then types keys into the box,
+// each one sent to the box itself (as if it still had the focus).
+void TestCharFormatting::typeInto(QComboBox *box, const QString &start, const QString &keys)
+{
+    box->setFocus();
+    box->setEditText(start);
+    box->lineEdit()->end(false);
+    for (QChar c : keys) {
+        if (c == QLatin1Char('\b'))
+            QTest::keyClick(box, Qt::Key_Backspace);
+        else if (c == QLatin1Char('\r'))
+            QTest::keyClick(box, Qt::Key_Return);
+        else if (c == QLatin1Char('\x1b'))
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            QTest::keyClicks(box, QString(c));
+    }
+}
+
+void TestCharFormatting::fontBox_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("applied");
+
+    QTest::newRow("first letter completes to the first entry") << "" << "L" << "Liberation Sans";
+    QTest::newRow("completion past the first match") << "Liberation Se" << "r" << "Liberation Serif";
+    QTest::newRow("completion in the wrong case falls back") << "" << "l" << "Default";
+    QTest::newRow("name differing only in case falls back") << "liberation seri" << "f" << "Default";
+    QTest::newRow("name in no entry falls back") << "" << "Q" << "Default";
+    QTest::newRow("deleting back to a listed name") << "DejaVu Sansx" << "\b" << "DejaVu Sans";
+}
+
+// Whatever is typed, the selection gets a listed name and the focus goes to the editor.
+void TestCharFormatting::fontBox()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, typed);
+    QFETCH(QString, applied);
+    fillFontList();
+    f.select(0, 5);
+
+    typeInto(f.form->ComboBox1, start, typed);
+
+    QCOMPARE(f.form->ComboBox1->currentText(), applied);
+    QCOMPARE(f.memo()->SelAttributes().Name(), applied);
+    QVERIFY(f.memo()->hasFocus());
+    QVERIFY(f.dialogs->errors().isEmpty());
+}
+
+void TestCharFormatting::fontBoxListChoice()
+{
+    fillFontList();
+    f.select(0, 5);
+    QComboBox *box = f.form->ComboBox1;
+    box->setFocus();
+    box->showPopup();
+    QAbstractItemView *list = box->view();
+    QTRY_VERIFY(list->isVisible());
+    list->setCurrentIndex(list->model()->index(3, 0));
+    QTest::keyClick(list, Qt::Key_Return);
+
+    QCOMPARE(box->currentText(), QStringLiteral("Liberation Serif"));
+    QCOMPARE(f.memo()->SelAttributes().Name(), QStringLiteral("Liberation Serif"));
+    QVERIFY(f.memo()->hasFocus());
+}
+
+void TestCharFormatting::sizeBoxTyping_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("boxText");
+    QTest::addColumn<int>("size");     // of the selection afterwards; it starts at 12
+    QTest::addColumn<QString>("error"); // the error box's text, empty for none
+    QTest::addColumn<bool>("editorFocused");
+
+    QTest::newRow("digit completes to the first entry") << "" << "1" << "10" << 10 << "" << true;
+    QTest::newRow("digit typed to a listed size") << "1" << "4" << "14" << 14 << "" << true;
+    QTest::newRow("digit typed to an unlisted size") << "10" << "0" << "100" << 100 << "" << true;
+    QTest::newRow("letter dropped") << "14" << "a" << "14" << 12 << "" << false;
+    QTest::newRow("minus dropped") << "14" << "-" << "14" << 12 << "" << false;
+    QTest::newRow("space dropped") << "14" << " " << "14" << 12 << "" << false;
+    QTest::newRow("Escape dropped") << "14" << "\x1b" << "14" << 12 << "" << false;
+    QTest::newRow("first comma enters and fails")
+        << "14" << "," << "14," << 12 << "'14,' is not a valid integer value." << false;
+    QTest::newRow("second comma not inserted") << "1,4" << "," << "1,4" << 12 << "" << false;
+    QTest::newRow("Enter moves the focus and applies nothing") << "14" << "\r" << "14" << 12 << ""
+                                                               << true;
+    QTest::newRow("Backspace applies what is left") << "14" << "\b" << "1" << 1 << "" << true;
+    QTest::newRow("Backspace to empty fails")
+        << "1" << "\b" << "" << 12 << "'' is not a valid integer value." << false;
+}
+
+void TestCharFormatting::sizeBoxTyping()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, typed);
+    QFETCH(QString, boxText);
+    QFETCH(int, size);
+    QFETCH(QString, error);
+    QFETCH(bool, editorFocused);
+    f.select(0, 5);
+    f.memo()->SelAttributes().setSize(12);
+
+    typeInto(f.form->Edit1, start, typed);
+
+    QCOMPARE(f.form->Edit1->currentText(), boxText);
+    QCOMPARE(f.memo()->SelAttributes().Size(), size);
+    QCOMPARE(f.dialogs->errors(), error.isEmpty() ? QStringList() : QStringList{error});
+    QCOMPARE(f.memo()->hasFocus(), editorFocused);
+    QCOMPARE(f.form->Edit1->hasFocus(), !editorFocused);
+}
+
+void TestCharFormatting::sizeChangeShowsBold_data()
+{
+    QTest::addColumn<int>("style");
+    QTest::addColumn<bool>("boldDown");
+    QTest::newRow("bold and italic text") << int(plat::fsBold | plat::fsItalic) << true;
+    QTest::newRow("italic text") << int(plat::fsItalic) << false;
+}
+
+void TestCharFormatting::sizeChangeShowsBold()
+{
+    QFETCH(int, style);
+    QFETCH(bool, boldDown);
+    f.select(0, 5);
+    f.memo()->SelAttributes().setStyle(TFontStyles(style));
+    f.form->ToolButton18->setDown(!boldDown);
+
+    typeInto(f.form->Edit1, "2", "0");
+
+    QCOMPARE(f.memo()->SelAttributes().Size(), 20);
+    QCOMPARE(f.form->ToolButton18->Down(), boldDown);
+    QCOMPARE(f.form->ToolButton19->Down(), false); // only Bold is shown here
+}
+
+void TestCharFormatting::upDown_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<QString>("boxText");
+
+    QTest::newRow("up arrow") << "12" << true << false << "13";
+    QTest::newRow("down arrow") << "12" << false << false << "11";
+    QTest::newRow("up key") << "12" << true << true << "13";
+    QTest::newRow("down key") << "12" << false << true << "11";
+    QTest::newRow("stops at zero") << "0" << false << false << "0";
+    QTest::newRow("stops at 10000") << "10000" << true << true << "10000";
+    QTest::newRow("a thousand is applied") << "999" << true << false << "1000";
+}
+
+// The arrows write the box and apply its number; the focus goes to the editor.
+void TestCharFormatting::upDown()
+{
+    QFETCH(QString, start);
+    QFETCH(bool, up);
+    QFETCH(bool, byKey);
+    QFETCH(QString, boxText);
+    f.select(0, 5);
+    f.memo()->SelAttributes().setStyle(plat::fsBold);
+    f.form->ToolButton18->setDown(false);
+    f.form->Edit1->setFocus();
+    f.form->Edit1->setEditText(start);
+
+    if (byKey)
+        QTest::keyClick(f.form->Edit1, up ? Qt::Key_Up : Qt::Key_Down);
+    else
+        QTest::mouseClick(up ? f.form->UpDown1->upArrow() : f.form->UpDown1->downArrow(),
+                          Qt::LeftButton);
+
+    QCOMPARE(f.form->Edit1->currentText(), boxText);
+    QVERIFY(f.dialogs->errors().isEmpty());
+    QVERIFY(f.memo()->hasFocus());
+    QVERIFY(!f.form->ToolButton18->Down()); // the arrows leave the Bold button alone
+    // The number reached the editor, which keeps what it can of it.
+    const int applied = f.memo()->SelAttributes().Size();
+    f.memo()->SelAttributes().setSize(boxText.toInt());
+    QCOMPARE(applied, f.memo()->SelAttributes().Size());
+    QCOMPARE_NE(applied, 12);
+}
+
+// The largest sizes reach the editor, which may draw them smaller; drawing must not hang.
+void TestCharFormatting::hugeSizeKeepsTheWindowResponsive()
+{
+    f.memo()->SelectAll();
+    typeInto(f.form->Edit1, "1000", "0");
+    QCOMPARE(f.form->Edit1->currentText(), QStringLiteral("10000"));
+    typeInto(f.form->Edit1, "99999999", "9");
+    QVERIFY(f.dialogs->errors().isEmpty());
+    f.memo()->setSelStart(f.memo()->GetTextLen());
+    QTest::keyClicks(f.memo(), QStringLiteral("more text"));
+    QVERIFY(!f.form->grab().isNull());
+    QVERIFY(f.memo()->GetTextBuf().endsWith(QStringLiteral("more text")));
+}
+
+// The style set read for the selection is written back whole with bold added, so the other
+// three flags become those the selection reports.
+void TestCharFormatting::styleClickOnMixedSelection()
+{
+    plat::TTextAttributes &attributes = f.memo()->SelAttributes();
+    f.select(0, 1);
+    attributes.setStyle(plat::fsItalic);
+    f.select(1, 1);
+    attributes.setStyle(plat::fsUnderline | plat::fsStrikeOut);
+    f.select(0, 5);
+    const TFontStyles reported = attributes.Style();
+    f.form->ToolButton18->setDown(false);
+
+    QTest::mouseClick(f.form->ToolButton18, Qt::LeftButton);
+
+    QVERIFY(f.form->ToolButton18->Down());
+    for (int i = 0; i < 5; ++i) {
+        f.select(i, 1);
+        QCOMPARE(attributes.Style(), reported | plat::fsBold);
+    }
+    f.select(0, 5);
+    QTest::mouseClick(f.form->ToolButton18, Qt::LeftButton);
+    QVERIFY(!f.form->ToolButton18->Down());
+    QCOMPARE(attributes.Style(), reported & ~TFontStyles(plat::fsBold));
+}
+
+void TestCharFormatting::colour_data()
+{
+    QTest::addColumn<bool>("fromMenu");
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("button, OK") << false << true;
+    QTest::newRow("menu, OK") << true << true;
+    QTest::newRow("button, Cancel") << false << false;
+    QTest::newRow("menu, Cancel") << true << false;
+}
+
+// OK colours the selection and is remembered for the next opening; Cancel changes nothing.
+void TestCharFormatting::colour()
+{
+    QFETCH(bool, fromMenu);
+    QFETCH(bool, confirm);
+    f.select(0, 5);
+    f.memo()->SelAttributes().setColor(Qt::blue);
+    const QColor chosen(200, 30, 40);
+    if (confirm)
+        f.dialogs->answerColor(chosen);
+    else
+        f.dialogs->cancelColor();
+    f.dialogs->cancelColor(); // the second opening
+
+    for (int i = 0; i < 2; ++i) {
+        if (fromMenu)
+            plat::RunMenuItem(plat::MenuItemAt(f.form->MainMenu1, 2, 1));
+        else
+            QTest::mouseClick(f.form->ToolButton14, Qt::LeftButton);
+    }
+
+    const QColor expected = confirm ? chosen : QColor(Qt::blue);
+    QCOMPARE(f.memo()->SelAttributes().Color(), expected);
+    QCOMPARE(f.dialogs->colorOpenedWith,
+             (QList<QColor>{Qt::black, confirm ? chosen : QColor(Qt::black)}));
+    QCOMPARE(f.dialogs->pending(), 0);
+}
+
+void TestCharFormatting::fontDialog_data()
+{
+    QTest::addColumn<bool>("confirm");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+// The dialog opens on the selection's font; OK applies its face, size, styles and colour.
+void TestCharFormatting::fontDialog()
+{
+    QFETCH(bool, confirm);
+    plat::TTextAttributes &attributes = f.memo()->SelAttributes();
+    f.select(0, 5);
+    attributes.setName(QStringLiteral("Liberation Serif"));
+    attributes.setSize(14);
+    attributes.setStyle(plat::fsItalic | plat::fsUnderline);
+    attributes.setColor(Qt::darkGreen);
+    QFont answer(QStringLiteral("DejaVu Sans"));
+    answer.setPointSize(20);
+    answer.setBold(true);
+    answer.setStrikeOut(true);
+    if (confirm)
+        f.dialogs->answerFont(answer, Qt::red);
+    else
+        f.dialogs->cancelFont();
+    f.form->ComboBox1->setFocus();
+
+    plat::RunMenuItem(plat::MenuItemAt(f.form->MainMenu1, 2, 0));
+
+    QCOMPARE(f.dialogs->fontOpenedWith.size(), 1);
+    const QFont opened = f.dialogs->fontOpenedWith.constFirst();
+    QCOMPARE(opened.family(), QStringLiteral("Liberation Serif"));
+    QCOMPARE(opened.pointSize(), 14);
+    QVERIFY(!opened.bold() && opened.italic() && opened.underline() && !opened.strikeOut());
+    QCOMPARE(f.form->FontDialog1.Color, confirm ? QColor(Qt::red) : QColor(Qt::darkGreen));
+
+    QCOMPARE(attributes.Name(), confirm ? "DejaVu Sans" : "Liberation Serif");
+    QCOMPARE(attributes.Size(), confirm ? 20 : 14);
+    QCOMPARE(attributes.Style(), confirm ? TFontStyles(plat::fsBold | plat::fsStrikeOut)
+                                         : TFontStyles(plat::fsItalic | plat::fsUnderline));
+    QCOMPARE(attributes.Color(), confirm ? QColor(Qt::red) : QColor(Qt::darkGreen));
+    QVERIFY(f.memo()->hasFocus());
+}
+
+QTEST_MAIN(TestCharFormatting)
+#include "tst_charformatting.moc"

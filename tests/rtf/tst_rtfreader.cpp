@@ -1,0 +1,352 @@
+// Reading RTF into a QTextDocument: text and formats of small snippets, and bad input.
+#include "platform/Application.h"
+#include "rtf/Indents.h"
+#include "rtf/Rtf.h"
+
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextList>
+
+namespace {
+
+// The character format at a position, as a short text: face, size, styles, colour, charset.
+QString describeChars(const QTextCharFormat &f)
+{
+    QStringList parts;
+    const QStringList families = f.fontFamilies().toStringList();
+    parts << (families.isEmpty() ? QStringLiteral("-") : families.first());
+    parts << QString::number(f.fontPointSize());
+    if (f.fontWeight() >= QFont::Bold)
+        parts << QStringLiteral("b");
+    if (f.fontItalic())
+        parts << QStringLiteral("i");
+    if (f.fontUnderline())
+        parts << QStringLiteral("u");
+    if (f.fontStrikeOut())
+        parts << QStringLiteral("s");
+    if (f.hasProperty(QTextFormat::ForegroundBrush))
+        parts << f.foreground().color().name();
+    if (f.hasProperty(rtf::FontCharsetProperty))
+        parts << QStringLiteral("cs%1").arg(f.intProperty(rtf::FontCharsetProperty));
+    return parts.join(u' ');
+}
+
+// A paragraph's alignment, indents in twips and bullet.
+QString describePara(const QTextBlock &block)
+{
+    const QTextBlockFormat f = block.blockFormat();
+    QString align;
+    switch (f.alignment() & Qt::AlignHorizontal_Mask) {
+    case Qt::AlignHCenter: align = QStringLiteral("center"); break;
+    case Qt::AlignRight: align = QStringLiteral("right"); break;
+    case Qt::AlignJustify: align = QStringLiteral("justify"); break;
+    default: align = QStringLiteral("left"); break;
+    }
+    const rtf::Indents in = rtf::indentsOf(f);
+    QString s = QStringLiteral("%1 %2/%3/%4").arg(align).arg(in.first).arg(in.rest).arg(in.right);
+    if (const QTextList *list = block.textList()) {
+        s += QStringLiteral(" bullet");
+        if (list->format().style() != QTextListFormat::ListDisc || list->format().indent() != 0)
+            s += QStringLiteral("(odd list format)");
+    }
+    return s;
+}
+
+// The blocks' text joined by line feeds; soft breaks and no-break spaces stay as they are.
+QString plainText(const QTextDocument &doc)
+{
+    QStringList blocks;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        blocks << b.text();
+    return blocks.join(u'\n');
+}
+
+QTextCharFormat charsAt(QTextDocument &doc, int position)
+{
+    QTextCursor c(&doc);
+    c.setPosition(position);
+    c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+    return c.charFormat();
+}
+
+QTextCharFormat base()
+{
+    QTextCharFormat f;
+    f.setFontFamilies({QStringLiteral("Base")});
+    f.setFontPointSize(10);
+    return f;
+}
+
+} // namespace
+
+class TestRtfReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { plat::initApplication(); }
+
+    void snippet_data();
+    void snippet();
+    void refusesWhatIsNotRtf_data();
+    void refusesWhatIsNotRtf();
+    void badInputKeepsWhatWasRead_data();
+    void badInputKeepsWhatWasRead();
+    void loadIsNoUndoStep();
+    void bulletParagraphsShareOneList();
+    void fragmentKeepsFinalBreak();
+};
+
+void TestRtfReader::snippet_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position"); // where the attributes are checked
+    QTest::addColumn<QString>("chars");
+    QTest::addColumn<QString>("para");
+
+    const QByteArray fonts = "{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fnil\\fcharset204 Courier New;}"
+                             "{\\f2\\fnil\\fcharset2 Symbol;}{\\f3\\fnil\\fcharset128 MS Mincho;}"
+                             "{\\f4\\fnil\\fcharset0\\cpg1251 Overridden;}}";
+    const QByteArray colors = "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
+    auto doc = [&](const QByteArray &body) { return "{\\rtf1\\ansi\\ansicpg1252\\deff0" + fonts + colors + body + "}"; };
+
+    QTest::newRow("text in the default font") << doc("\\fs24 hello") << "hello" << 0
+        << "Arial 12 cs0" << "left 0/0/0";
+    QTest::newRow("no font table: the base format") << QByteArray("{\\rtf1 hello}") << "hello" << 0
+        << "Base 10" << "left 0/0/0";
+    QTest::newRow("font and half-point size") << doc("\\f1\\fs21 x") << "x" << 0
+        << "Courier New 10.5 cs204" << "left 0/0/0";
+    QTest::newRow("unknown font number: the default font") << doc("\\f9 x") << "x" << 0
+        << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("four styles on") << doc("\\b\\i\\ul\\strike x") << "x" << 0
+        << "Arial 10 b i u s cs0" << "left 0/0/0";
+    QTest::newRow("styles off with 0 and ulnone") << doc("\\b\\i\\ul\\strike\\b0\\i0\\ulnone\\strike0 x")
+        << "x" << 0 << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("underline variant") << doc("\\uldb x") << "x" << 0 << "Arial 10 u cs0" << "left 0/0/0";
+    QTest::newRow("plain resets characters") << doc("\\f1\\fs40\\b\\cf1\\plain x") << "x" << 0
+        << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("group restores characters") << doc("{\\b a}b") << "ab" << 1 << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("colour from the table") << doc("a\\cf2 b") << "ab" << 1
+        << "Arial 10 #0000ff cs0" << "left 0/0/0";
+    QTest::newRow("colour 0 is automatic") << doc("\\cf1\\cf0 b") << "b" << 0 << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("colour past the table is automatic") << doc("\\cf7 b") << "b" << 0 << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("centred") << doc("\\qc x") << "x" << 0 << "Arial 10 cs0" << "center 0/0/0";
+    QTest::newRow("right, then pard resets") << doc("\\qr a\\par\\pard b") << "a\nb" << 2
+        << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("justified") << doc("\\qj x") << "x" << 0 << "Arial 10 cs0" << "justify 0/0/0";
+    QTest::newRow("hanging indent") << doc("\\fi-360\\li720\\ri240 x") << "x" << 0
+        << "Arial 10 cs0" << "left 360/360/240";
+    QTest::newRow("first-line indent") << doc("\\fi360 x") << "x" << 0 << "Arial 10 cs0" << "left 360/-360/0";
+    QTest::newRow("paragraph format at the break counts") << doc("a\\qc\\par b") << "a\nb" << 0
+        << "Arial 10 cs0" << "center 0/0/0";
+
+    QTest::newRow("document code page") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8}") << "При" << 0
+        << "Base 10" << "left 0/0/0";
+    QTest::newRow("font charset over the document's") << doc("\\f1 \\'c0\\f0 \\'c0") << "АÀ" << 1
+        << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("cpg over the charset") << doc("\\f4 \\'c0") << "А" << 0
+        << "Overridden 10 cs0" << "left 0/0/0";
+    QTest::newRow("double-byte pair") << doc("\\f3 \\'82\\'a0x") << "あx" << 0
+        << "MS Mincho 10 cs128" << "left 0/0/0";
+    QTest::newRow("raw double-byte with a backslash trail") << doc("\\f3 \x95\x5c!") << "表!" << 0
+        << "MS Mincho 10 cs128" << "left 0/0/0";
+    QTest::newRow("symbol font glyphs") << doc("\\f2 \\'b7a") << "•α" << 0
+        << "Symbol 10 cs2" << "left 0/0/0";
+    QTest::newRow("mac code page") << QByteArray("{\\rtf1\\mac \\'8a}") << "ä" << 0 << "Base 10" << "left 0/0/0";
+    QTest::newRow("pc code page") << QByteArray("{\\rtf1\\pc \\'82}") << "é" << 0 << "Base 10" << "left 0/0/0";
+
+    QTest::newRow("unicode skips one fallback") << doc("\\u1055?x") << "Пx" << 0 << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("uc2 skips two hex fallbacks") << doc("\\uc2\\u1055\\'cf\\'cfx") << "Пx" << 0
+        << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("uc scoped by the group") << doc("{\\uc0\\u1055}\\u1056?") << "ПР" << 0
+        << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("negative unicode") << doc("\\u-3913?") << QString(QChar(0xF0B7)) << 0
+        << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("surrogate pair") << doc("\\u-10179?\\u-8694?") << QStringLiteral("😊") << 0
+        << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("fallback ends at a group") << doc("\\uc3\\u1055{}ab") << "Пab" << 0
+        << "Arial 10 cs0" << "left 0/0/0";
+
+    QTest::newRow("breaks") << doc("a\\par b\\line c\\tab d") << "a\nb\u2028c\td" << 4
+        << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("backslash line end is a break") << doc("a\\\nb") << "a\nb" << 0
+        << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("line ends in text are nothing") << doc("a\r\nb") << "ab" << 0 << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("final break adds no paragraph") << doc("a\\par") << "a" << 0 << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("empty paragraphs") << doc("\\par\\par a\\par") << "\n\na" << 0
+        << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("page and section break end an open paragraph") << doc("a\\par\\page b\\sect c") << "a\nb\nc"
+        << 0 << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("symbols") << doc("\\emdash\\endash\\lquote\\rquote\\ldblquote\\rdblquote\\bullet\\~\\-\\_\\{\\}\\\\")
+        << QStringLiteral("—–‘’“”•\u00a0\u00ad\u2011{}\\") << 0 << "Arial 10 cs0" << "left 0/0/0";
+
+    QTest::newRow("rich-edit bullet") << doc("{\\pntext\\f2\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf2\\pnindent0{\\pntxtb\\'b7}}"
+                                             "\\fi-360\\li720 item\\par")
+        << "item" << 0 << "Arial 10 cs0" << "left 360/360/0 bullet";
+    QTest::newRow("list-table bullet")
+        << doc("{\\*\\listtable{\\list{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}\\listid5}}"
+               "{\\*\\listoverridetable{\\listoverride\\listid5\\ls1}}"
+               "{\\listtext\\f2\\'b7\\tab}\\ls1\\ilvl0\\fi-360\\li720 item\\par")
+        << "item" << 0 << "Arial 10 cs0" << "left 360/360/0 bullet";
+    QTest::newRow("numbered item keeps its number")
+        << doc("{\\pntext 1.\\tab}{\\*\\pn\\pnlvlbody\\pndec}\\fi-360\\li720 item\\par")
+        << "1.\titem" << 3 << "Arial 10 cs0" << "left 360/360/0";
+    QTest::newRow("field keeps its result")
+        << doc("{\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt {\\ul link}}} after")
+        << "link after" << 0 << "Arial 10 u cs0" << "left 0/0/0";
+    QTest::newRow("binary data skipped by count") << doc("{\\*\\blob\\bin4 {}\\x}a\\bin2 }{b") << "ab" << 0
+        << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("pictures, objects, unknown ignorable groups")
+        << doc("{\\pict\\pngblip 89504e47}{\\object{\\*\\objdata 01}{\\result r}}{\\*\\unknown z}a") << "a" << 0
+        << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("unknown group without a star shows its text") << doc("{\\unknownword z}") << "z" << 0
+        << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("star inside a group is no destination") << doc("{\\b0\\*\\cs7 quick}") << "quick" << 0
+        << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("header, footer, footnote, info skipped")
+        << doc("{\\info{\\title t}}{\\header h}{\\footer f}a{\\super\\chftn}{\\footnote{\\chftn} note}") << "a1" << 0
+        << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("table cells and rows")
+        << doc("\\trowd\\cellx100\\cellx200\\pard\\intbl a\\cell b\\cell\\row\\trowd\\cellx100\\cellx200"
+               "\\intbl\\cell c\\cell\\row\\pard after")
+        << "a\tb\n\tc\nafter" << 0 << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("nested table cells") << doc("\\intbl\\itap2 a\\nestcell b\\nestcell{\\*\\nesttableprops\\nestrow}"
+                                                "{\\nonesttables fallback}\\cell\\row")
+        << "a\tb" << 0 << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("text right after a parameter") << QByteArray("{\\rtf1foobar}") << "foobar" << 0 << "Base 10" << "left 0/0/0";
+    QTest::newRow("nested rtf group") << doc("a{\\rtf1 b}c") << "abc" << 0 << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("font table without entry groups")
+        << QByteArray("{\\rtf1{\\fonttbl\\f0\\fnil Monospaced;\\f1\\fnil Dialog;}\\f1 x}") << "x" << 0
+        << "Dialog 10" << "left 0/0/0";
+    QTest::newRow("double-byte font name")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset128 \\'82\\'6c\\'82\\'72;}}\\f0 x}") << "x" << 0
+        << QStringLiteral("ＭＳ 10 cs128") << "left 0/0/0";
+}
+
+void TestRtfReader::snippet()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(QString, chars);
+    QFETCH(QString, para);
+
+    QTextDocument doc;
+    rtf::ReadOptions options;
+    options.baseFormat = base();
+    QVERIFY(rtf::readRtf(rtf, &doc, options));
+    QCOMPARE(plainText(doc), text);
+    if (text.isEmpty())
+        return;
+    QCOMPARE(describeChars(charsAt(doc, position)), chars);
+    QCOMPARE(describePara(doc.findBlock(position)), para);
+}
+
+void TestRtfReader::refusesWhatIsNotRtf_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("plain text") << QByteArray("foobar");
+    QTest::newRow("html") << QByteArray("<html><body>{\\rtf1}</body></html>");
+    QTest::newRow("brace only") << QByteArray("{");
+    QTest::newRow("other control word") << QByteArray("{\\ansi hello}");
+}
+
+void TestRtfReader::refusesWhatIsNotRtf()
+{
+    QFETCH(QByteArray, data);
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("kept"));
+    QVERIFY(!rtf::readRtf(data, &doc));
+    QCOMPARE(doc.toPlainText(), QStringLiteral("kept"));
+    QVERIFY(rtf::rtfFragment(data).isEmpty());
+}
+
+void TestRtfReader::badInputKeepsWhatWasRead_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("truncated") << QByteArray("{\\rtf1\\ansi abc\\par de") << "abc\nde";
+    QTest::newRow("truncated in a control word") << QByteArray("{\\rtf1 abc\\pa") << "abc";
+    QTest::newRow("truncated after a backslash") << QByteArray("{\\rtf1 abc\\") << "abc";
+    QTest::newRow("truncated in a hex escape") << QByteArray("{\\rtf1 abc\\'4") << "abc";
+    QTest::newRow("truncated in the font table") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Ari") << "";
+    QTest::newRow("truncated after a lead byte") << QByteArray("{\\rtf1\\ansicpg932 a\\'82") << "a\uFFFD";
+    QTest::newRow("one closing brace too many") << QByteArray("{\\rtf1 {a}}}b}") << "a";
+    QTest::newRow("unclosed groups") << QByteArray("{\\rtf1 {{{a\\par b") << "a\nb";
+    QByteArray deep = "{\\rtf1 ";
+    deep += QByteArray(100000, '{') + "deep" + QByteArray(100000, '}') + "}";
+    QTest::newRow("100,000 nested groups") << deep << "deep";
+    QByteArray open = "{\\rtf1 ";
+    open += QByteArray(100000, '{') + "open";
+    QTest::newRow("100,000 unclosed groups") << open << "open";
+    QTest::newRow("bin count beyond the end") << QByteArray("{\\rtf1 a\\bin999999999 bc}") << "a";
+    QTest::newRow("negative bin count") << QByteArray("{\\rtf1 a\\bin-5 b}") << "ab";
+    QTest::newRow("huge parameters")
+        << QByteArray("{\\rtf1\\ansicpg99999999999999999999\\deff-99999999999{\\fonttbl{\\f99999999999999 F;}}"
+                      "\\uc999999999999\\fs99999999999\\fi-99999999999\\li99999999999\\ri-99999999999\\cf99999999999"
+                      "\\f-99999999999 a\\u99999999999 b\\u-99999999999 c\\par}")
+        << "a";
+    QTest::newRow("invalid hex escapes") << QByteArray("{\\rtf1 a\\'zz b\\'4{c}\\'}") << "a bc";
+    QTest::newRow("NUL bytes") << QByteArray("{\\rtf1 a" + QByteArray(1, '\0') + "b\\" + QByteArray(1, '\0') + "c\\u0 dx}")
+                               << "abcx";
+    QTest::newRow("lone surrogates") << QByteArray("{\\rtf1 \\u-10179?a\\u-8694?}") << "\uFFFDa\uFFFD";
+    QTest::newRow("unknown code page") << QByteArray("{\\rtf1\\ansicpg77777 \\'e9}") << "é";
+    QTest::newRow("list override to no list") << QByteArray("{\\rtf1 {\\listtext 1.\\tab}\\ls9 a}") << "1.\ta";
+}
+
+void TestRtfReader::badInputKeepsWhatWasRead()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QTextDocument doc;
+    QVERIFY(rtf::readRtf(rtf, &doc));
+    QCOMPARE(plainText(doc), text);
+}
+
+void TestRtfReader::loadIsNoUndoStep()
+{
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("before"));
+    QTextCursor(&doc).insertText(QStringLiteral("typed "));
+    QVERIFY(doc.isUndoAvailable());
+    QVERIFY(rtf::readRtf("{\\rtf1 loaded}", &doc));
+    QCOMPARE(doc.toPlainText(), QStringLiteral("loaded"));
+    QVERIFY(doc.isUndoRedoEnabled());
+    QVERIFY(!doc.isUndoAvailable());
+}
+
+void TestRtfReader::bulletParagraphsShareOneList()
+{
+    QTextDocument doc;
+    QVERIFY(rtf::readRtf("{\\rtf1{\\*\\pn\\pnlvlblt}a\\par b\\par\\pard c\\par{\\*\\pn\\pnlvlblt}d\\par}", &doc));
+    QCOMPARE(doc.blockCount(), 4);
+    QTextList *first = doc.findBlockByNumber(0).textList();
+    QVERIFY(first);
+    QCOMPARE(doc.findBlockByNumber(1).textList(), first);
+    QCOMPARE(first->count(), 2);
+    QVERIFY(!doc.findBlockByNumber(2).textList());
+    QTextList *second = doc.findBlockByNumber(3).textList();
+    QVERIFY(second && second != first);
+}
+
+void TestRtfReader::fragmentKeepsFinalBreak()
+{
+    QTextDocument doc;
+    doc.setPlainText(QStringLiteral("XY"));
+    QTextCursor cursor(&doc);
+    cursor.setPosition(1);
+    cursor.insertFragment(rtf::rtfFragment("{\\rtf1 {\\b ab}\\par}"));
+    QCOMPARE(doc.toPlainText(), QStringLiteral("Xab\nY"));
+    QVERIFY(charsAt(doc, 1).fontWeight() >= QFont::Bold);
+
+    cursor.insertFragment(rtf::rtfFragment("{\\rtf1 cd}"));
+    QCOMPARE(doc.toPlainText(), QStringLiteral("Xab\ncdY"));
+}
+
+QTEST_MAIN(TestRtfReader)
+#include "tst_rtfreader.moc"

@@ -1,0 +1,275 @@
+// Writing RTF: what the writer writes is what the reader reads back, for every attribute
+// the editor can set, and the written form is one other readers understand.
+#include "platform/Application.h"
+#include "rtf/Indents.h"
+#include "rtf/Rtf.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextList>
+
+namespace {
+
+const QStringList faces = {QStringLiteral("Arial"), QStringLiteral("Times New Roman"),
+                           QStringLiteral("Courier New"), QStringLiteral("MS Sans Serif")};
+const QList<qreal> sizes = {8, 10, 12, 14, 36, 72};
+const QList<QColor> colors = {QColor(), QColor(Qt::red), QColor(0, 128, 0), QColor(0x12, 0x34, 0x56)};
+const QList<Qt::Alignment> alignments = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
+const QStringList texts = {
+    QStringLiteral("plain"), QStringLiteral("Привет, мир"), QStringLiteral("Ελληνικά"),
+    QStringLiteral("日本語"), QStringLiteral("emoji 😊"), QStringLiteral("a\tb"),
+    QStringLiteral("soft\u2028break"), QStringLiteral("{braces} and \\back\\slashes"),
+    QStringLiteral("№ «кавычки» — €"), QStringLiteral("no\u00a0break"), QStringLiteral("ĄŁŻ čř"),
+};
+
+QTextCharFormat charFormat(QRandomGenerator &rng)
+{
+    QTextCharFormat f;
+    f.setFontFamilies({faces[rng.bounded(int(faces.size()))]});
+    f.setFontPointSize(sizes[rng.bounded(int(sizes.size()))]);
+    const int styles = rng.bounded(16);
+    f.setFontWeight(styles & 1 ? QFont::Bold : QFont::Normal);
+    f.setFontItalic(styles & 2);
+    f.setFontUnderline(styles & 4);
+    f.setFontStrikeOut(styles & 8);
+    const QColor color = colors[rng.bounded(int(colors.size()))];
+    if (color.isValid())
+        f.setForeground(color);
+    return f;
+}
+
+// A document as the editor builds it, from a seed.
+void generate(QTextDocument &doc, quint32 seed)
+{
+    QRandomGenerator rng(seed);
+    QTextCursor cursor(&doc);
+    const int paragraphs = 1 + rng.bounded(12);
+    QTextList *list = nullptr;
+    for (int p = 0; p < paragraphs; ++p) {
+        QTextBlockFormat block;
+        block.setAlignment(alignments[rng.bounded(int(alignments.size()))]);
+        const bool bullet = rng.bounded(3) == 0;
+        rtf::Indents indents;
+        indents.first = 20 * rng.bounded(0, 72);
+        indents.rest = 20 * rng.bounded(-36, 72);
+        indents.right = 20 * rng.bounded(0, 36);
+        rtf::applyIndents(block, indents, bullet);
+        const QTextCharFormat first = charFormat(rng);
+        if (p == 0) {
+            cursor.setBlockFormat(block);
+            cursor.setBlockCharFormat(first);
+        } else {
+            cursor.insertBlock(block, first);
+        }
+        if (bullet) {
+            if (list) {
+                list->add(cursor.block());
+            } else {
+                QTextListFormat lf;
+                lf.setStyle(QTextListFormat::ListDisc);
+                lf.setIndent(0);
+                list = cursor.createList(lf);
+            }
+        } else {
+            list = nullptr;
+        }
+        const int runs = rng.bounded(4); // 0: an empty paragraph
+        for (int r = 0; r < runs; ++r)
+            cursor.insertText(texts[rng.bounded(int(texts.size()))], r == 0 ? first : charFormat(rng));
+    }
+}
+
+QString describe(const QTextCharFormat &f)
+{
+    const QStringList families = f.fontFamilies().toStringList();
+    QString s = QStringLiteral("%1 %2 %3%4%5%6")
+                    .arg(families.value(0), QString::number(f.fontPointSize()),
+                         f.fontWeight() >= QFont::Bold ? QStringLiteral("b") : QString(),
+                         f.fontItalic() ? QStringLiteral("i") : QString(),
+                         f.fontUnderline() ? QStringLiteral("u") : QString(),
+                         f.fontStrikeOut() ? QStringLiteral("s") : QString());
+    if (f.hasProperty(QTextFormat::ForegroundBrush))
+        s += u' ' + f.foreground().color().name();
+    return s;
+}
+
+// Everything the editor can see of a document: each paragraph's format, then its text in
+// runs of one character format.
+QStringList dump(const QTextDocument &doc)
+{
+    QStringList out;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const rtf::Indents in = rtf::indentsOf(b.blockFormat());
+        QString para = QStringLiteral("para align=%1 indents=%2/%3/%4")
+                           .arg(int(b.blockFormat().alignment() & Qt::AlignHorizontal_Mask))
+                           .arg(in.first).arg(in.rest).arg(in.right);
+        if (const QTextList *list = b.textList())
+            para += QStringLiteral(" bullet style=%1 indent=%2").arg(list->format().style()).arg(list->format().indent());
+        out << para;
+        QString runText;
+        QString runFormat;
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QString f = describe(it.fragment().charFormat());
+            if (f != runFormat && !runText.isEmpty()) {
+                out << QStringLiteral("  [%1] %2").arg(runFormat, runText);
+                runText.clear();
+            }
+            runFormat = f;
+            runText += it.fragment().text();
+        }
+        if (!runText.isEmpty())
+            out << QStringLiteral("  [%1] %2").arg(runFormat, runText);
+    }
+    return out;
+}
+
+} // namespace
+
+class TestRtfWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { plat::initApplication(); }
+
+    void roundTrip_data();
+    void roundTrip();
+    void roundTripKeepsConsecutiveBulletsInOneList();
+    void writtenForm_data();
+    void writtenForm();
+    void selection_data();
+    void selection();
+    void fontCharsetSurvives();
+};
+
+void TestRtfWriter::roundTrip_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 1; seed <= 60; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("generated document %1").arg(seed))) << seed;
+}
+
+void TestRtfWriter::roundTrip()
+{
+    QFETCH(quint32, seed);
+    QTextDocument original;
+    generate(original, seed);
+    const QByteArray rtf = rtf::writeRtf(&original);
+    QTextDocument back;
+    QVERIFY(rtf::readRtf(rtf, &back));
+    QCOMPARE(dump(back), dump(original));
+    // Writing what was read gives the same bytes again.
+    const QByteArray again = rtf::writeRtf(&back);
+    qsizetype at = 0;
+    while (at < rtf.size() && at < again.size() && rtf[at] == again[at])
+        ++at;
+    QCOMPARE(again.mid(at > 60 ? at - 60 : 0, 160), rtf.mid(at > 60 ? at - 60 : 0, 160));
+}
+
+void TestRtfWriter::roundTripKeepsConsecutiveBulletsInOneList()
+{
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    cursor.insertText(QStringLiteral("one"));
+    QTextListFormat lf;
+    lf.setStyle(QTextListFormat::ListDisc);
+    lf.setIndent(0);
+    cursor.createList(lf);
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("two"));
+    QTextDocument back;
+    QVERIFY(rtf::readRtf(rtf::writeRtf(&doc), &back));
+    QCOMPARE(back.blockCount(), 2);
+    QVERIFY(back.begin().textList());
+    QCOMPARE(back.begin().textList(), back.begin().next().textList());
+}
+
+void TestRtfWriter::writtenForm_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QByteArray>("expected"); // must occur in the output
+
+    QTest::newRow("header") << "x" << "Arial" << QByteArray("{\\rtf1\\ansi\\ansicpg1251");
+    QTest::newRow("cyrillic base font") << "x" << "Arial" << QByteArray("\\fcharset204 Arial;");
+    QTest::newRow("cyrillic as code-page bytes") << "Жж" << "Arial" << QByteArray("\\'c6\\'e6");
+    QTest::newRow("other characters as unicode with fallback") << "ά😊" << "Arial"
+        << QByteArray("\\u940?\\u-10179?\\u-8694?");
+    QTest::newRow("escapes") << "a\\{b}" << "Arial" << QByteArray("a\\\\\\{b\\}");
+    QTest::newRow("tab and soft break") << "a\tb\u2028c" << "Arial" << QByteArray("a\\tab b\\line c");
+    QTest::newRow("cyrillic face name") << "x" << "Шрифт" << QByteArray("\\'d8\\'f0\\'e8\\'f4\\'f2;");
+}
+
+void TestRtfWriter::writtenForm()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, face);
+    QFETCH(QByteArray, expected);
+    QTextDocument doc;
+    QTextCharFormat f;
+    f.setFontFamilies({face});
+    QTextCursor(&doc).insertText(text, f);
+    const QByteArray rtf = rtf::writeRtf(&doc);
+    QVERIFY2(rtf.contains(expected), rtf.constData());
+}
+
+void TestRtfWriter::selection_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QString>("pasted"); // into "[]" at the caret
+
+    // The document is "ab\ncd\nef".
+    QTest::newRow("inside a paragraph") << 1 << 2 << "[b]";
+    QTest::newRow("across a break") << 1 << 4 << "[b\nc]";
+    QTest::newRow("up to the next paragraph's start") << 0 << 3 << "[ab\n]";
+    QTest::newRow("everything") << 0 << 8 << "[ab\ncd\nef]";
+}
+
+void TestRtfWriter::selection()
+{
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QString, pasted);
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    cursor.insertText(QStringLiteral("ab\ncd\nef"), bold);
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    const QByteArray rtf = rtf::writeRtf(cursor);
+
+    QTextDocument target;
+    QTextCursor at(&target);
+    at.insertText(QStringLiteral("[]"));
+    at.setPosition(1);
+    at.insertFragment(rtf::rtfFragment(rtf));
+    QCOMPARE(target.toPlainText(), pasted);
+    QTextCursor probe(&target);
+    probe.setPosition(2);
+    QVERIFY(probe.charFormat().fontWeight() >= QFont::Bold);
+}
+
+void TestRtfWriter::fontCharsetSurvives()
+{
+    // A Western face read from a file keeps its charset, and its accents their code page.
+    QTextDocument doc;
+    QVERIFY(rtf::readRtf("{\\rtf1\\ansi{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset238 Tahoma;}}"
+                         "\\f0 \\'e9\\f1 \\'e8}", &doc));
+    const QByteArray rtf = rtf::writeRtf(&doc);
+    QVERIFY2(rtf.contains("\\fcharset0 Arial;"), rtf.constData());
+    QVERIFY2(rtf.contains("\\'e9"), rtf.constData());
+    QVERIFY2(rtf.contains("\\fcharset238 Tahoma;"), rtf.constData());
+    QTextDocument back;
+    QVERIFY(rtf::readRtf(rtf, &back));
+    QCOMPARE(back.toPlainText(), QStringLiteral("éč"));
+    QCOMPARE(dump(back), dump(doc));
+}
+
+QTEST_MAIN(TestRtfWriter)
+#include "tst_rtfwriter.moc"
