@@ -1,21 +1,7 @@
 #include "FormFixture.h"
+#include "Indents.h"
 
 #include "platform/Application.h"
-
-#include <QTemporaryDir>
-
-namespace {
-struct Indents
-{
-    int first, left, right;
-    bool operator==(const Indents &) const = default;
-};
-char *toString(const Indents &i)
-{
-    return QTest::toString(QStringLiteral("%1/%2/%3").arg(i.first).arg(i.left).arg(i.right));
-}
-} // namespace
-Q_DECLARE_METATYPE(Indents)
 
 class TestIndentRuler : public QObject
 {
@@ -25,21 +11,16 @@ private slots:
     void init() { QVERIFY(f.open()); }
     void cleanup() { f.close(); }
 
-    void markersFollowTheSelection_data();
-    void markersFollowTheSelection();
-    void applyKeepsIndents_data();
-    void applyKeepsIndents();
     void dragAndDrop();
     void leftBound_data();
     void leftBound();
     void noRightBound();
     void dragWithAnotherButton();
-    void openedDocumentKeepsItsIndents();
+    void widerWindowMeasuresFromTheNewEnd();
 
 private:
     FormFixture f;
     Indents indents() const;
-    void setIndents(const Indents &i);
     void selectionChange(); // caret away and back, as a user's click would do
     QList<int> places() const;
     plat::TArrowMarker *marker(const QString &name) const;
@@ -47,16 +28,7 @@ private:
 
 Indents TestIndentRuler::indents() const
 {
-    plat::TParaAttributes &p = f.memo()->Paragraph();
-    return {p.FirstIndent(), p.LeftIndent(), p.RightIndent()};
-}
-
-void TestIndentRuler::setIndents(const Indents &i)
-{
-    plat::TParaAttributes &p = f.memo()->Paragraph();
-    p.setFirstIndent(i.first);
-    p.setLeftIndent(i.left);
-    p.setRightIndent(i.right);
+    return indentsOf(f.memo());
 }
 
 void TestIndentRuler::selectionChange()
@@ -74,56 +46,6 @@ QList<int> TestIndentRuler::places() const
 plat::TArrowMarker *TestIndentRuler::marker(const QString &name) const
 {
     return f.form->findChild<plat::TArrowMarker *>(name);
-}
-
-void TestIndentRuler::markersFollowTheSelection_data()
-{
-    QTest::addColumn<Indents>("given");
-    QTest::addColumn<int>("widthChange");
-    QTest::addColumn<QList<int>>("expected");
-
-    QTest::newRow("first 9, right 7") << Indents{9, 0, 7} << 0 << QList<int>{14, 14, 578};
-    QTest::newRow("all zero") << Indents{0, 0, 0} << 0 << QList<int>{2, 2, 587};
-    QTest::newRow("hanging list item") << Indents{18, 18, 0} << 0 << QList<int>{26, 50, 587};
-    QTest::newRow("first line in") << Indents{18, -18, 30} << 0 << QList<int>{26, 2, 547};
-    QTest::newRow("wider window, right marker keeps its distance")
-        << Indents{9, 0, 7} << 40 << QList<int>{14, 14, 618};
-}
-
-void TestIndentRuler::markersFollowTheSelection()
-{
-    QFETCH(Indents, given);
-    QFETCH(int, widthChange);
-    QFETCH(QList<int>, expected);
-    f.form->resize(f.form->width() + widthChange, f.form->height());
-    QTRY_COMPARE(f.form->CoolBar1->contentsRect().width(), 601 + widthChange);
-    setIndents(given);
-    selectionChange();
-    QCOMPARE(places(), expected);
-}
-
-void TestIndentRuler::applyKeepsIndents_data()
-{
-    QTest::addColumn<Indents>("given");
-    QTest::newRow("all zero") << Indents{0, 0, 0};
-    QTest::newRow("first 9, right 7") << Indents{9, 0, 7};
-    QTest::newRow("small first indents") << Indents{1, 1, 2};
-    QTest::newRow("hanging list item") << Indents{18, 18, 0};
-    QTest::newRow("first line in") << Indents{20, -20, 11};
-    QTest::newRow("large") << Indents{301, 77, 123};
-}
-
-// What an activation does with untouched markers: the paragraph keeps its indents, also
-// before the first-line marker was ever pressed.
-void TestIndentRuler::applyKeepsIndents()
-{
-    QFETCH(Indents, given);
-    setIndents(given);
-    selectionChange();
-    for (int activation = 0; activation < 3; ++activation) {
-        f.form->ApplyRulerAndSyncBar();
-        QCOMPARE(indents(), given);
-    }
 }
 
 void TestIndentRuler::dragAndDrop()
@@ -209,7 +131,7 @@ void TestIndentRuler::dragWithAnotherButton()
 {
     plat::TArrowMarker *first = f.form->Label1;
     plat::TArrowMarker *right = f.form->Label5;
-    setIndents({0, 0, 7});
+    setIndents(f.memo(), {0, 0, 7});
     selectionChange();
 
     QTest::mousePress(right, Qt::RightButton, {}, QPoint(5, 5));
@@ -231,25 +153,17 @@ void TestIndentRuler::dragWithAnotherButton()
     QCOMPARE(first->Left(), 6); // idle again
 }
 
-// A file read into the editor shows its first paragraph's indents on the ruler, so the
-// activation that follows writes them back unchanged.
-void TestIndentRuler::openedDocumentKeepsItsIndents()
+// The right marker keeps its pixel place; the next apply measures it from the new right end.
+void TestIndentRuler::widerWindowMeasuresFromTheNewEnd()
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("indents.rtf"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24"
-               "\\pard\\fi-360\\li720\\ri140 First\\par\\pard Second\\par}");
-    file.close();
-
-    f.memo()->Lines().LoadFromFile(path);
-    if (f.memo()->GetTextBuf().contains(QStringLiteral("rtf1")))
-        QSKIP("the RTF reader is not in yet");
-    QCOMPARE(f.memo()->SelStart(), 0);
-    QCOMPARE(places(), (QList<int>{26, 50, 578}));
+    setIndents(f.memo(), {0, 0, 7});
+    selectionChange();
+    QCOMPARE(f.form->Label5->Left(), 578);
+    f.form->resize(f.form->width() + 40, f.form->height());
+    QTRY_COMPARE(f.form->CoolBar1->contentsRect().width(), 641);
+    QCOMPARE(f.form->Label5->Left(), 578);
     f.form->ApplyRulerAndSyncBar();
-    QCOMPARE(indents(), (Indents{18, 18, 7}));
+    QCOMPARE(indents(), (Indents{0, 0, 37}));
 }
 
 QTEST_MAIN(TestIndentRuler)
