@@ -22,6 +22,7 @@
 #include <QTextList>
 
 #include <algorithm>
+#include <cmath>
 #include <new>
 
 namespace plat {
@@ -259,17 +260,41 @@ public:
         QTextBlock block = doc()->findBlock(selection.selectionStart());
         const QTextBlock last = doc()->findBlock(selection.selectionEnd());
         QTextCursor cursor(doc());
-        cursor.beginEditBlock();
+        bool editing = false;
         while (block.isValid()) {
             QTextBlockFormat format = block.blockFormat();
             f(block, format);
-            cursor.setPosition(block.position());
-            cursor.setBlockFormat(format);
+            // Writing what is there already changes nothing: no undo step, no modified flag.
+            if (format != block.blockFormat()) {
+                if (!editing)
+                    cursor.beginEditBlock();
+                editing = true;
+                cursor.setPosition(block.position());
+                cursor.setBlockFormat(format);
+            }
             if (block == last)
                 break;
             block = block.next();
         }
-        cursor.endEditBlock();
+        if (editing)
+            cursor.endEditBlock();
+    }
+
+    bool numberingWouldChange(TNumberingStyle numbering) const
+    {
+        const QTextCursor selection = q->textCursor();
+        const QTextBlock last = doc()->findBlock(selection.selectionEnd());
+        const bool bullet = numbering == nsBullet;
+        const int rest = rtf::indentsOf(selectionBlock().blockFormat()).rest;
+        if (bullet ? rest < 200 : rest != 0)
+            return true;
+        for (QTextBlock block = selectionBlock(); block.isValid(); block = block.next()) {
+            if (isBullet(block) != bullet)
+                return true;
+            if (block == last)
+                break;
+        }
+        return false;
     }
 
     rtf::Indents selectionIndents() const { return rtf::indentsOf(selectionBlock().blockFormat()); }
@@ -400,9 +425,6 @@ void TTextAttributes::setColor(const QColor &color)
             cursor.setPosition(to, QTextCursor::KeepAnchor);
             cursor.setCharFormat(format);
         }
-        if (block.position() + block.length() > end) {
-            // The paragraph mark takes the colour of the text typed at the paragraph's end.
-        }
     }
     cursor.endEditBlock();
 }
@@ -436,6 +458,8 @@ TNumberingStyle TParaAttributes::Numbering() const
 void TParaAttributes::setNumbering(TNumberingStyle numbering)
 {
     TRichEdit::Private *d = m_edit->d;
+    if (!d->numberingWouldChange(numbering))
+        return; // nothing to do: no undo step, no modified flag
     QTextCursor step(d->doc());
     step.beginEditBlock(); // one undo step
     if (numbering == nsBullet) {
@@ -567,8 +591,8 @@ void TRichEditLines::LoadFromFile(const QString &path)
     rtf::ReadOptions options;
     options.baseFormat = TRichEdit::baseCharFormat();
     try {
-        if (!text::readRtf(data, document, options))
-            text::readPlainText(data, document, options);
+        if (!rtf::readRtf(data, document, options))
+            rtf::readPlainText(data, document, options);
     } catch (const std::bad_alloc &) {
         delete document;
         throw Error(QStringLiteral("Failed to Load Stream"));
@@ -600,7 +624,7 @@ void TRichEditLines::SaveToFile(const QString &path)
         throw Error(QStringLiteral("Cannot create file %1").arg(path));
     QByteArray data;
     try {
-        data = text::writeRtf(m_edit->document());
+        data = rtf::writeRtf(m_edit->document());
     } catch (const std::bad_alloc &) {
         file.cancelWriting();
         throw Error(QStringLiteral("Failed to Save Stream"));
@@ -881,16 +905,51 @@ void TRichEdit::mousePressEvent(QMouseEvent *event)
 void TRichEdit::paintEvent(QPaintEvent *event)
 {
     QTextEdit::paintEvent(event);
+    // Qt draws a bullet a space's width left of the paragraph's text; a paragraph whose text
+    // starts near the left edge (files may hold such) would lose it there. Those get their
+    // bullet drawn here, in the room left of the text.
+    QAbstractTextDocumentLayout *layout = document()->documentLayout();
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    QPainter painter;
+    for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid(); block = block.next()) {
+        const QRectF bounds = layout->blockBoundingRect(block).translated(-scroll);
+        if (bounds.top() > viewport()->height())
+            break;
+        const QTextLayout *textLayout = block.layout();
+        if (!block.textList() || !block.isVisible() || textLayout->lineCount() == 0)
+            continue;
+        QTextCharFormat format = block.charFormat();
+        QFont font = document()->defaultFont();
+        font = format.font().resolve(font);
+        const QFontMetricsF metrics(font, viewport());
+        const QTextLine line = textLayout->lineAt(0);
+        const qreal textX = bounds.left() + line.naturalTextRect().left();
+        qreal size = std::floor(metrics.lineSpacing() / 3);
+        const qreal qtLeft = textX - metrics.horizontalAdvance(u' ') - size;
+        if (qtLeft >= -scroll.x())
+            continue; // Qt's own bullet shows
+        const qreal left = std::max(-scroll.x(), qtLeft);
+        size = std::max<qreal>(3, std::min(size, textX - 1 - left));
+        if (left + size <= 0)
+            continue;
+        if (!painter.isActive()) {
+            painter.begin(viewport());
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+        }
+        const QBrush brush = format.hasProperty(QTextFormat::ForegroundBrush)
+                                 ? format.foreground() : palette().brush(QPalette::Text);
+        painter.setBrush(brush);
+        const qreal top = bounds.top() + line.y() + (metrics.height() - size) / 2;
+        painter.drawEllipse(QRectF(left, top, size, size));
+    }
 }
 
 QMimeData *TRichEdit::createMimeDataFromSelection() const
 {
     const QTextCursor cursor = textCursor();
-    const QByteArray rtf = text::writeRtf(cursor);
-    if (rtf.isEmpty())
-        return QTextEdit::createMimeDataFromSelection();
     auto *data = new QMimeData;
-    data->setData(RtfMime, rtf);
+    data->setData(RtfMime, rtf::writeRtf(cursor));
     data->setText(text::toClipboardText(cursor.selectedText()));
     return data;
 }
@@ -908,7 +967,7 @@ void TRichEdit::insertFromMimeData(const QMimeData *source)
     if (source->hasFormat(RtfMime)) {
         rtf::ReadOptions options;
         options.baseFormat = baseCharFormat();
-        fragment = text::rtfFragment(source->data(RtfMime), options);
+        fragment = rtf::rtfFragment(source->data(RtfMime), options);
     }
     if (fragment.isEmpty() && source->hasFormat(QStringLiteral("application/x-qrichtext")))
         fragment = QTextDocumentFragment::fromHtml(

@@ -1,20 +1,11 @@
 #include "platform/RichEditText.h"
 
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
 #include <algorithm>
 
-// Until the RTF library defines these, references to them resolve to null.
-namespace rtf {
-bool readRtf(QByteArrayView data, QTextDocument *document, const ReadOptions &options) __attribute__((weak));
-void readPlainText(QByteArrayView data, QTextDocument *document, const ReadOptions &options) __attribute__((weak));
-QTextDocumentFragment rtfFragment(QByteArrayView data, const ReadOptions &options) __attribute__((weak));
-QByteArray writeRtf(const QTextDocument *document) __attribute__((weak));
-QByteArray writeRtf(const QTextCursor &selection) __attribute__((weak));
-} // namespace rtf
 
 namespace plat::text {
 
@@ -35,8 +26,13 @@ int toQt(const QTextDocument *doc, int editorPosition)
     const int lastQ = doc->characterCount() - 1;
     // The block b holding s has its Qt position s - b, so b lies between the block of s
     // and the block of s - (that block's number) - 1; search between them.
+    // Each bound gives a tighter other: b >= lo means b <= the block of s - lo.
     int hi = doc->findBlock(std::min(s, lastQ)).blockNumber();
     int lo = doc->findBlock(std::clamp(s - hi - 1, 0, lastQ)).blockNumber();
+    for (int round = 0; round < 3 && hi - lo > 4; ++round) {
+        hi = std::min(hi, doc->findBlock(std::min(s - lo, lastQ)).blockNumber());
+        lo = std::max(lo, doc->findBlock(std::clamp(s - hi - 1, 0, lastQ)).blockNumber());
+    }
     while (lo < hi) {
         const int mid = lo + (hi - lo + 1) / 2;
         if (doc->findBlockByNumber(mid).position() + mid <= s)
@@ -127,58 +123,6 @@ QTextDocumentFragment cutFragment(const QTextDocumentFragment &fragment, int roo
     cursor.setPosition(0);
     cursor.setPosition(toQt(&scratch, room), QTextCursor::KeepAnchor);
     return cursor.selection();
-}
-
-namespace {
-void readPlainFallback(QByteArrayView data, QTextDocument *document, const QTextCharFormat &base)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    QString content = utf8(data);
-    if (utf8.hasError()) {
-        QStringDecoder cp1251("windows-1251");
-        content = cp1251.isValid() ? QString(cp1251(data)) : QString::fromLatin1(data.data(), data.size());
-    }
-    document->clear();
-    QTextCursor cursor(document);
-    cursor.setBlockCharFormat(base);
-    cursor.setCharFormat(base);
-    cursor.insertText(fromEditorText(content));
-}
-} // namespace
-
-bool readRtf(QByteArrayView data, QTextDocument *document, const rtf::ReadOptions &options)
-{
-    return rtf::readRtf ? rtf::readRtf(data, document, options) : false;
-}
-
-void readPlainText(QByteArrayView data, QTextDocument *document, const rtf::ReadOptions &options)
-{
-    if (rtf::readPlainText)
-        rtf::readPlainText(data, document, options);
-    else
-        readPlainFallback(data, document, options.baseFormat);
-}
-
-QTextDocumentFragment rtfFragment(QByteArrayView data, const rtf::ReadOptions &options)
-{
-    return rtf::rtfFragment ? rtf::rtfFragment(data, options) : QTextDocumentFragment();
-}
-
-QByteArray writeRtf(const QTextDocument *document)
-{
-    using Whole = QByteArray (*)(const QTextDocument *);
-    const Whole whole = rtf::writeRtf;
-    if (whole)
-        return whole(document);
-    // Stand-in until the RTF library lands: the text, so that nothing is lost.
-    return document->toPlainText().toUtf8();
-}
-
-QByteArray writeRtf(const QTextCursor &selection)
-{
-    using Part = QByteArray (*)(const QTextCursor &);
-    const Part part = rtf::writeRtf;
-    return part ? part(selection) : QByteArray();
 }
 
 } // namespace plat::text

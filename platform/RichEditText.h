@@ -1,8 +1,5 @@
 #pragma once
 
-#include "rtf/Rtf.h"
-
-#include <QByteArray>
 #include <QString>
 #include <QTextDocumentFragment>
 
@@ -31,12 +28,5 @@ QString toClipboardText(const QString &qtText);
 // The first part of plain text or a fragment that fits in room editor characters.
 QString cutText(const QString &plain, int room);
 QTextDocumentFragment cutFragment(const QTextDocumentFragment &fragment, int room);
-
-// The RTF library, or a plain-text stand-in while it offers none.
-bool readRtf(QByteArrayView data, QTextDocument *document, const rtf::ReadOptions &options);
-void readPlainText(QByteArrayView data, QTextDocument *document, const rtf::ReadOptions &options);
-QTextDocumentFragment rtfFragment(QByteArrayView data, const rtf::ReadOptions &options);
-QByteArray writeRtf(const QTextDocument *document);
-QByteArray writeRtf(const QTextCursor &selection);
 
 } // namespace plat::text

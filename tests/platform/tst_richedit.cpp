@@ -86,6 +86,8 @@ private slots:
     void indents();
     void indentsOfEveryTouchedParagraph();
     void numbering();
+    void rewritingTheSameParagraphFormatChangesNothing();
+    void bulletIsVisible_data();
     void bulletIsVisible();
     void textLimit_data();
     void textLimit();
@@ -100,6 +102,11 @@ private slots:
     void failedSaveKeepsTheOldFile();
     void loadReplacesTheDocument();
     void formattingRightAfterLargeLoad();
+    void fileRoundTripKeepsTheAttributes();
+    void readMayExceedTheTextLimit();
+    void copyOffersRtfAndPlainText();
+    void pastePrefersRtf();
+    void richPasteIsCutToTheLimit();
 };
 
 void TestRichEdit::positions_data()
@@ -405,12 +412,44 @@ void TestRichEdit::numbering()
     QVERIFY(edit->document()->lastBlock().textList());
 }
 
+void TestRichEdit::rewritingTheSameParagraphFormatChangesNothing()
+{
+    // The ruler writes the indents back at every activation of the main window.
+    auto edit = makeEditor("one\r\ntwo", 0, 5);
+    edit->Paragraph().setNumbering(plat::nsBullet);
+    edit->Paragraph().setFirstIndent(4);
+    edit->Paragraph().setAlignment(plat::taCenter);
+    edit->setModified(false);
+    edit->Paragraph().setFirstIndent(4);
+    edit->Paragraph().setLeftIndent(10);
+    edit->Paragraph().setRightIndent(0);
+    edit->Paragraph().setAlignment(plat::taCenter);
+    edit->Paragraph().setNumbering(plat::nsBullet);
+    QVERIFY(!edit->Modified());
+    edit->Paragraph().setLeftIndent(12);
+    QVERIFY(edit->Modified());
+}
+
+void TestRichEdit::bulletIsVisible_data()
+{
+    QTest::addColumn<qreal>("textAt"); // points from the margin, as a file may give it
+    QTest::newRow("switched on at the margin") << -1.0;
+    QTest::newRow("text at the margin") << 0.0;
+    QTest::newRow("text 3 pt in") << 3.0;
+}
+
 void TestRichEdit::bulletIsVisible()
 {
     // With the first line at the margin the marker sits in the 10 pt before the text.
+    QFETCH(qreal, textAt);
     auto edit = makeEditor("item", 0, 0);
     edit->Paragraph().setNumbering(plat::nsBullet);
     QCOMPARE(edit->Paragraph().FirstIndent(), 0);
+    if (textAt >= 0) {
+        QTextBlockFormat format = edit->document()->firstBlock().blockFormat();
+        format.setLeftMargin(textAt);
+        QTextCursor(edit->document()).setBlockFormat(format);
+    }
     edit->setSelStart(0);
     edit->setSelLength(0);
     edit->clearFocus();
@@ -702,6 +741,134 @@ void TestRichEdit::formattingRightAfterLargeLoad()
     QVERIFY(edit->Lines().Count() > 20000);
     QCOMPARE(edit->LineIndex(edit->Lines().Count() - 1) + int(edit->Lines().Strings(edit->Lines().Count() - 1).size()),
              edit->GetTextLen() - 2);
+}
+
+void TestRichEdit::fileRoundTripKeepsTheAttributes()
+{
+    auto edit = makeEditor("Bold red\r\nCentred \u0436\u0438\u0440\r\nBullet\r\nIndented\r\n", 0, 8);
+    edit->SelAttributes().setStyle(plat::fsBold | plat::fsUnderline);
+    edit->SelAttributes().setColor(Qt::red);
+    edit->SelAttributes().setSize(18);
+    edit->SelAttributes().setName("Times New Roman");
+    edit->setSelStart(12);
+    edit->Paragraph().setAlignment(plat::taCenter);
+    edit->setSelStart(26);
+    edit->Paragraph().setFirstIndent(6);
+    edit->Paragraph().setNumbering(plat::nsBullet);
+    edit->setSelStart(34);
+    edit->Paragraph().setFirstIndent(18);
+    edit->Paragraph().setLeftIndent(-18);
+    edit->Paragraph().setRightIndent(9);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("round.rtf");
+    edit->Lines().SaveToFile(path);
+    auto back = makeEditor("", 0, 0);
+    back->Lines().LoadFromFile(path);
+    QCOMPARE(back->GetTextBuf(), edit->GetTextBuf());
+    back->setSelStart(0);
+    back->setSelLength(8);
+    QCOMPARE(int(back->SelAttributes().Style()), int(plat::fsBold | plat::fsUnderline));
+    QCOMPARE(back->SelAttributes().Color(), QColor(Qt::red));
+    QCOMPARE(back->SelAttributes().Size(), 18);
+    QCOMPARE(back->SelAttributes().Name(), QString("Times New Roman"));
+    back->setSelStart(12);
+    QCOMPARE(int(back->Paragraph().Alignment()), int(plat::taCenter));
+    QCOMPARE(back->SelAttributes().Name(), QString("Arial"));
+    QCOMPARE(back->SelAttributes().Size(), 12);
+    QCOMPARE(back->SelAttributes().Color(), QApplication::palette().color(QPalette::WindowText));
+    back->setSelStart(26);
+    QCOMPARE(int(back->Paragraph().Numbering()), int(plat::nsBullet));
+    QCOMPARE(back->Paragraph().FirstIndent(), 6);
+    QCOMPARE(back->Paragraph().LeftIndent(), 10);
+    back->setSelStart(34);
+    QCOMPARE(int(back->Paragraph().Numbering()), int(plat::nsNone));
+    QCOMPARE(back->Paragraph().FirstIndent(), 18);
+    QCOMPARE(back->Paragraph().LeftIndent(), -18);
+    QCOMPARE(back->Paragraph().RightIndent(), 9);
+}
+
+void TestRichEdit::readMayExceedTheTextLimit()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("long.txt");
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(100, 'x'));
+    }
+    auto edit = makeEditor("", 0, 0);
+    edit->LimitText(10);
+    edit->Lines().LoadFromFile(path);
+    QCOMPARE(edit->GetTextLen(), 100);
+    QCOMPARE(edit->TextLimit(), 10);
+}
+
+void TestRichEdit::copyOffersRtfAndPlainText()
+{
+    auto edit = makeEditor("plain BOLD\r\nnext", 6, 10);
+    edit->setSelLength(4);
+    edit->SelAttributes().setStyle(plat::fsBold);
+    edit->setSelLength(10);
+    edit->CopyToClipboard();
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    QVERIFY(data->hasFormat("text/rtf"));
+    QVERIFY(data->data("text/rtf").startsWith("{\\rtf1"));
+    QCOMPARE(data->text(), QString("BOLD\nnext"));
+
+    // Cut removes the selection; Paste brings it back with its format.
+    edit->CutToClipboard();
+    QCOMPARE(edit->GetTextBuf(), QString("plain "));
+    edit->setSelStart(0);
+    edit->PasteFromClipboard();
+    QCOMPARE(edit->GetTextBuf(), QString("BOLD\r\nnextplain "));
+    edit->setSelStart(0);
+    edit->setSelLength(4);
+    QCOMPARE(int(edit->SelAttributes().Style()), int(plat::fsBold));
+    edit->setSelStart(12);
+    edit->setSelLength(5);
+    QCOMPARE(int(edit->SelAttributes().Style()), 0);
+}
+
+void TestRichEdit::pastePrefersRtf()
+{
+    auto edit = makeEditor("", 0, 0);
+    auto *data = new QMimeData;
+    data->setData("text/rtf", "{\\rtf1\\ansi {\\i from rtf}}");
+    data->setHtml("<b>from html</b>");
+    data->setText("from text");
+    QApplication::clipboard()->setMimeData(data);
+    edit->PasteFromClipboard();
+    QCOMPARE(edit->GetTextBuf(), QString("from rtf"));
+    edit->setSelStart(0);
+    edit->setSelLength(4);
+    QCOMPARE(int(edit->SelAttributes().Style()), int(plat::fsItalic));
+
+    // Not RTF after all: Qt's rich form is next.
+    edit->Lines().Clear();
+    data = new QMimeData;
+    data->setData("text/rtf", "not rtf");
+    data->setHtml("<b>from html</b>");
+    data->setText("from text");
+    QApplication::clipboard()->setMimeData(data);
+    edit->PasteFromClipboard();
+    QCOMPARE(edit->GetTextBuf(), QString("from html"));
+    edit->setSelStart(0);
+    edit->setSelLength(4);
+    QCOMPARE(int(edit->SelAttributes().Style()), int(plat::fsBold));
+}
+
+void TestRichEdit::richPasteIsCutToTheLimit()
+{
+    auto edit = makeEditor("abc", 3, 0);
+    edit->LimitText(9);
+    auto *data = new QMimeData;
+    data->setData("text/rtf", "{\\rtf1\\ansi {\\b one}\\par two three}");
+    QApplication::clipboard()->setMimeData(data);
+    edit->PasteFromClipboard();
+    QCOMPARE(edit->GetTextBuf(), QString("abcone\r\nt"));
+    edit->PasteFromClipboard();
+    QCOMPARE(edit->GetTextLen(), 9);
 }
 
 QTEST_MAIN(TestRichEdit)

@@ -1,0 +1,140 @@
+// The editor's position and line queries on a 10 MB document of 100,000 paragraphs, as the
+// status line asks them on every tick of its 1 ms timer.
+#include "platform/Application.h"
+#include "platform/RichEdit.h"
+#include "platform/RichEditText.h"
+#include <QTextCursor>
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<plat::TRichEdit> edit;
+
+plat::TRichEdit *editor()
+{
+    if (edit)
+        return edit.get();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("big.txt");
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        // About 100 characters a paragraph: 10 MB in all.
+        const int paragraphs = qEnvironmentVariableIntValue("BENCH_PARAGRAPHS") > 0 ? qEnvironmentVariableIntValue("BENCH_PARAGRAPHS") : 100000;
+        for (int i = 0; i < paragraphs; ++i)
+            file.write(QByteArray("Paragraph ") + QByteArray::number(i).rightJustified(6, '0')
+                       + " of the generated document, long enough to wrap twice at this width: "
+                         "some more words here.\r\n");
+    }
+    edit = std::make_unique<plat::TRichEdit>();
+    edit->setFixedSize(400, 300);
+    edit->setWordWrap(true);
+    edit->show();
+    edit->Lines().LoadFromFile(path);
+    edit->finishLayout();
+    QApplication::processEvents();
+    return edit.get();
+}
+
+void SelStartRead(benchmark::State &state)
+{
+    plat::TRichEdit *edit = editor();
+    edit->setSelStart(edit->GetTextLen());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(edit->SelStart());
+}
+BENCHMARK(SelStartRead);
+
+void SelStartWrite(benchmark::State &state)
+{
+    plat::TRichEdit *edit = editor();
+    const int end = edit->GetTextLen();
+    int i = 0;
+    for (auto _ : state)
+        edit->setSelStart(end - (++i & 7));
+}
+BENCHMARK(SelStartWrite);
+
+void LineFromChar(benchmark::State &state)
+{
+    plat::TRichEdit *edit = editor();
+    const int end = edit->GetTextLen() - 30;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(edit->LineFromChar(end));
+}
+BENCHMARK(LineFromChar);
+
+void LineIndex(benchmark::State &state)
+{
+    plat::TRichEdit *edit = editor();
+    const int last = edit->Lines().Count() - 1;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(edit->LineIndex(last));
+}
+BENCHMARK(LineIndex);
+
+void LinesCount(benchmark::State &state)
+{
+    plat::TRichEdit *edit = editor();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(edit->Lines().Count());
+}
+BENCHMARK(LinesCount);
+
+// What the status line does on one tick, with the caret at the end.
+void StatusTick(benchmark::State &state)
+{
+    plat::TRichEdit *edit = editor();
+    edit->setSelStart(edit->GetTextLen() - 10);
+    for (auto _ : state) {
+        const int start = edit->SelStart();
+        const int line = edit->LineFromChar(start);
+        benchmark::DoNotOptimize(edit->Lines().Count() + start - edit->LineIndex(line));
+    }
+}
+BENCHMARK(StatusTick);
+
+
+// The position mapping alone.
+void EditorToQtPosition(benchmark::State &state)
+{
+    plat::TRichEdit *edit = editor();
+    const int end = edit->GetTextLen();
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(plat::text::toQt(edit->document(), end - (++i & 7)));
+}
+BENCHMARK(EditorToQtPosition);
+// For comparison: Qt's own caret move, which SelStart write includes.
+void QtSetTextCursor(benchmark::State &state)
+{
+    plat::TRichEdit *edit = editor();
+    QTextCursor c = edit->textCursor();
+    const int end = edit->document()->characterCount() - 1;
+    int i = 0;
+    for (auto _ : state) { c.setPosition(end - (++i & 7)); edit->setTextCursor(c); }
+}
+BENCHMARK(QtSetTextCursor);
+
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    plat::initApplication();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    edit.reset(); // before the application goes
+    return 0;
+}
