@@ -138,7 +138,7 @@ private slots:
         if (modified)
             typeText(form.get(), QStringLiteral("X"));
         const QString before = text();
-        const QString other = folder->write(QStringLiteral("other.txt"), "other text\n");
+        const QString other = folder->write(QStringLiteral("other.txt"), "other text");
         dialogs->clear();
         if (modified)
             dialogs->answerMessage(answer);
