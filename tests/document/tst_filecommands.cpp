@@ -182,6 +182,20 @@ private slots:
         }
     }
 
+    // The question's save stands even when the open dialog is then cancelled.
+    void openCancelledAfterYes()
+    {
+        modifiedNamedDocument();
+        dialogs->answerMessage(MsgButton::Yes);
+        dialogs->cancelOpen();
+        form->Open1->trigger();
+        QCOMPARE(dialogs->pending(), 0);
+        QCOMPARE(folder->savedText(QStringLiteral("doc.rtf")), QStringLiteral("Xoriginal"));
+        QCOMPARE(text(), QStringLiteral("Xoriginal"));
+        QCOMPARE(title(), "doc.rtf" + Suffix);
+        QVERIFY(!form->memo1->Modified());
+    }
+
     // Yes, then a save that does not happen: the command that asked is abandoned.
     void questionSaveFails_data()
     {
