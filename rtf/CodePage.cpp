@@ -158,6 +158,9 @@ CodePage::CodePage(int number)
             ucnv_reset(cnv);
             const int32_t n = ucnv_toUChars(cnv, out, 4, &in, 1, &error);
             m_table[b] = (U_SUCCESS(error) && n == 1) ? char16_t(out[0]) : char16_t(0xFFFD);
+            // ICU's substitute for an unmapped byte is SUB in some tables.
+            if (m_table[b] == 0x1A && b != 0x1A)
+                m_table[b] = 0xFFFD;
             if (b < 0x80 && !m_lead[b] && m_table[b] == 0xFFFD)
                 m_table[b] = char16_t(b);
         }
@@ -210,7 +213,14 @@ void CodePage::appendPair(unsigned char lead, unsigned char trail, QString &out)
         out.append(QChar(0xFFFD));
         return;
     }
-    out.append(reinterpret_cast<const QChar *>(buf), n);
+    for (int32_t k = 0; k < n; ++k) {
+        // Unmapped pairs come back as SUB; control characters are no text either.
+        const char16_t c = buf[k];
+        if ((c < 0x20 && c != '\t') || c == 0x7F)
+            out.append(QChar(0xFFFD));
+        else
+            out.append(QChar(c));
+    }
 }
 
 int CodePage::fromUnicode(char32_t c, unsigned char out[4]) const

@@ -88,6 +88,12 @@ struct Segment
 };
 
 constexpr int BulletNfc = 23;
+
+// Control characters in RTF text carry no meaning, except a tab.
+bool isControl(char16_t c)
+{
+    return (c < 0x20 && c != '\t') || c == 0x7F;
+}
 constexpr int MaxListLevels = 9;
 
 class Importer
@@ -409,9 +415,10 @@ void Importer::handleText(std::string_view text)
         for (; i < text.size(); ++i) {
             const auto b = static_cast<unsigned char>(text[i]);
             // Raw control characters in RTF text carry no meaning, except a tab.
-            if (b < 0x20 && b != '\t')
+            const char16_t c = page->toUnicode(b);
+            if (isControl(c))
                 continue;
-            *p++ = QChar(page->toUnicode(b));
+            *p++ = QChar(c);
         }
         out.truncate(p - out.data());
         return;
@@ -442,9 +449,10 @@ void Importer::handleByte(unsigned char byte)
         m_pendingLead = byte;
         return;
     }
-    if (byte < 0x20 && byte != '\t')
+    const char16_t c = page->toUnicode(byte);
+    if (isControl(c))
         return;
-    appendChar(page->toUnicode(byte));
+    appendChar(c);
 }
 
 void Importer::beforeText()
@@ -514,7 +522,9 @@ void Importer::appendUnicode(int value)
         m_highSurrogate = unit;
         return;
     }
-    if (unit == 0 || (unit < 0x20 && unit != '\t'))
+    // Control characters and the markers Qt keeps for frames and objects are no text.
+    if (isControl(unit) || unit == 0x2029 || unit == 0xFDD0 || unit == 0xFDD1
+        || unit == 0xFFFC)
         return;
     appendChar(unit);
 }

@@ -82,6 +82,7 @@ private:
 
     RunProps m_current;
     bool m_currentValid = false;
+    bool m_needDelimiter = false;
 };
 
 void Writer::word(const char *w, int value)
@@ -259,8 +260,10 @@ void Writer::writeProps(const RunProps &p)
         m_out.append(p.strike ? "\\strike" : "\\strike0");
     if (all || p.color != c.color)
         word("cf", p.color);
-    if (m_out.size() != before)
+    if (m_out.size() != before) {
         m_out.append(' ');
+        m_needDelimiter = false;
+    }
     m_current = p;
     m_currentValid = true;
 }
@@ -270,6 +273,9 @@ void Writer::writeText(QStringView text, const RunProps &props)
     const CodePage *page = props.codePage;
     for (qsizetype k = 0; k < text.size(); ++k) {
         const char16_t c = text[k].unicode();
+        // Only a raw character can run into the control word before it.
+        const bool delimit = m_needDelimiter;
+        m_needDelimiter = false;
         if (c < 0x80) {
             switch (c) {
             case '\\':
@@ -283,10 +289,15 @@ void Writer::writeText(QStringView text, const RunProps &props)
                 break;
             default:
                 if (c >= 0x20 && c != 0x7F) {
-                    if (page)
+                    if (page) {
+                        if (delimit)
+                            m_out.append(' ');
                         m_out.append(char(c));
-                    else
+                    } else {
                         unicode(c);
+                    }
+                } else {
+                    m_needDelimiter = delimit; // nothing written
                 }
                 break;
             }
@@ -310,6 +321,7 @@ void Writer::writeText(QStringView text, const RunProps &props)
         case 0xFDD1:
         case 0xFFFC:
             // Frame and object markers have no text of their own.
+            m_needDelimiter = delimit;
             continue;
         default:
             break;
@@ -368,12 +380,14 @@ void Writer::writeParagraph(const QTextBlock &block)
     word("fi", int(-qint64(indents.rest)));
     word("li", int(std::clamp<qint64>(li, INT32_MIN + 1, INT32_MAX)));
     word("ri", indents.right);
+    m_needDelimiter = true;
     if (bullet) {
         m_out.append("\\ls1\\ilvl0{\\*\\pn\\pnlvlblt");
         word("pnf", m_symbolFont);
         m_out.append("\\pnindent0{\\pntxtb\\'b7}}{\\pntext");
         word("f", m_symbolFont);
         m_out.append("\\'b7\\tab}");
+        m_needDelimiter = false;
     }
     bool wroteRun = false;
     for (auto it = block.begin(); !it.atEnd(); ++it) {

@@ -53,6 +53,8 @@ private slots:
     void tabInEditorMovesFocusAndTypesNothing();
 
     void windowSet();
+    void closeQuery_data();
+    void closeQuery();
 
 private:
     // Replaces every menu item's handler by a recorder of its name.
@@ -464,6 +466,43 @@ void tst_Form1::windowSet()
     }
     DestroyWindowSet();
     QVERIFY(!Form1 && !Goto_dialog && !Form3 && !Form4 && !Form5);
+}
+
+void tst_Form1::closeQuery_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("answer"); // -1: no question expected
+    QTest::addColumn<QString>("savePath");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<int>("errors");
+    const int yes = int(plat::MsgButton::Yes), no = int(plat::MsgButton::No),
+              cancel = int(plat::MsgButton::Cancel);
+    QTest::newRow("unmodified closes at once") << false << -1 << QString() << true << 0;
+    QTest::newRow("No closes without saving") << true << no << QString() << true << 0;
+    QTest::newRow("Cancel refuses silently") << true << cancel << QString() << false << 0;
+    QTest::newRow("a failed save refuses and shows its error")
+        << true << yes << QStringLiteral("/nonexistent-folder/letter.rtf") << false << 1;
+}
+
+void tst_Form1::closeQuery()
+{
+    QFETCH(bool, modified);
+    QFETCH(int, answer);
+    QFETCH(QString, savePath);
+    QFETCH(bool, closes);
+    QFETCH(int, errors);
+    QVERIFY(showForm());
+    m_form->memo1->setPlainText(QStringLiteral("draft"));
+    m_form->memo1->setModified(modified);
+    if (!savePath.isEmpty())
+        m_form->CurrentFileName = m_form->CurrentFilePath = savePath;
+    if (answer >= 0)
+        m_dialogs->answerMessage(plat::MsgButton(answer));
+    QCOMPARE(m_form->close(), closes);
+    QCOMPARE(m_form->isVisible(), !closes);
+    QCOMPARE(m_dialogs->errors().size(), errors);
+    QCOMPARE(m_dialogs->pending(), 0);
+    QCOMPARE(m_form->memo1->toPlainText(), QStringLiteral("draft"));
 }
 
 QTEST_MAIN(tst_Form1)

@@ -20,7 +20,7 @@ const QList<qreal> sizes = {8, 10, 12, 14, 36, 72};
 const QList<QColor> colors = {QColor(), QColor(Qt::red), QColor(0, 128, 0), QColor(0x12, 0x34, 0x56)};
 const QList<Qt::Alignment> alignments = {Qt::AlignLeft, Qt::AlignHCenter, Qt::AlignRight};
 const QStringList texts = {
-    QStringLiteral("plain"), QStringLiteral("Привет, мир"), QStringLiteral("Ελληνικά"),
+    QStringLiteral("plain"), QStringLiteral("1st digit"), QStringLiteral("Привет, мир"), QStringLiteral("Ελληνικά"),
     QStringLiteral("日本語"), QStringLiteral("emoji 😊"), QStringLiteral("a\tb"),
     QStringLiteral("soft\u2028break"), QStringLiteral("{braces} and \\back\\slashes"),
     QStringLiteral("№ «кавычки» — €"), QStringLiteral("no\u00a0break"), QStringLiteral("ĄŁŻ čř"),
