@@ -8,6 +8,8 @@ int main(int argc, char **argv)
     plat::initApplication();
     CreateWindowSet(app.arguments().mid(1));
     Form1->show();
+    // Asks for the focus too: without a window manager nobody else would give it.
+    Form1->activateWindow();
     const int result = app.exec();
     DestroyWindowSet();
     return result;

@@ -56,6 +56,7 @@ QToolBar *designToolBar(QMainWindow *window, const char *name, int height)
     bar->setWindowTitle(QString::fromLatin1(name));
     bar->setIconSize(QSize(16, 16));
     bar->setFloatable(false);
+    bar->setMovable(false);
     bar->setFixedHeight(height);
     bar->setContentsMargins(0, 0, 0, 0);
     bar->layout()->setSpacing(0);
@@ -313,7 +314,6 @@ void TForm1::buildToolBars()
     };
 
     ToolBar1 = designToolBar(this, "ToolBar1", 23);
-    ToolBar1->setMovable(false);
     addToolBar(Qt::TopToolBarArea, ToolBar1);
     ToolButton1 = button(ToolBar1, "ToolButton1", "Create new file", 0, 25);
     ToolButton2 = button(ToolBar1, "ToolButton2", "Open file", 1, 25);

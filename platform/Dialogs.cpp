@@ -2,11 +2,20 @@
 
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace plat {
 
@@ -23,6 +32,32 @@ QStringList qtFilters(const QString &filter)
         result << parts[i] + QStringLiteral(" (") + patterns + QLatin1Char(')');
     }
     return result;
+}
+
+// The sixteen colours a font dialog offers for the text.
+const QList<QPair<const char *, QColor>> &textColors()
+{
+    static const QList<QPair<const char *, QColor>> colors = {
+        {"Black", QColor(0, 0, 0)},         {"Maroon", QColor(128, 0, 0)},
+        {"Green", QColor(0, 128, 0)},       {"Olive", QColor(128, 128, 0)},
+        {"Navy", QColor(0, 0, 128)},        {"Purple", QColor(128, 0, 128)},
+        {"Teal", QColor(0, 128, 128)},      {"Gray", QColor(128, 128, 128)},
+        {"Silver", QColor(192, 192, 192)},  {"Red", QColor(255, 0, 0)},
+        {"Lime", QColor(0, 255, 0)},        {"Yellow", QColor(255, 255, 0)},
+        {"Blue", QColor(0, 0, 255)},        {"Fuchsia", QColor(255, 0, 255)},
+        {"Aqua", QColor(0, 255, 255)},      {"White", QColor(255, 255, 255)},
+    };
+    return colors;
+}
+
+QIcon swatch(const QColor &color)
+{
+    QPixmap pixmap(16, 12);
+    pixmap.fill(color);
+    QPainter painter(&pixmap);
+    painter.setPen(Qt::darkGray);
+    painter.drawRect(0, 0, 15, 11);
+    return QIcon(pixmap);
 }
 
 class RealDialogs : public DialogProvider
@@ -99,13 +134,48 @@ public:
         return true;
     }
 
+    // Qt's font dialog with its effects (strike-out, underline), and below it the text
+    // colour, which Qt's dialog lacks.
     bool executeFont(TFontDialog &dialog) override
     {
-        bool ok = false;
-        const QFont font = QFontDialog::getFont(&ok, dialog.Font, dialog.owner);
-        if (ok)
-            dialog.Font = font;
-        return ok;
+        QDialog box(dialog.owner);
+        box.setWindowTitle(QStringLiteral("Font"));
+        auto *fonts = new QFontDialog(&box);
+        fonts->setWindowFlags(Qt::Widget);
+        fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
+        fonts->setCurrentFont(dialog.Font);
+
+        auto *colors = new QComboBox(&box);
+        colors->setAccessibleName(QStringLiteral("Color"));
+        for (const auto &[name, color] : textColors())
+            colors->addItem(swatch(color), QString::fromLatin1(name), color);
+        int current = colors->findData(dialog.Color);
+        if (current < 0) {
+            colors->addItem(swatch(dialog.Color), QStringLiteral("Custom"), dialog.Color);
+            current = colors->count() - 1;
+        }
+        colors->setCurrentIndex(current);
+        auto *colorLabel = new QLabel(QStringLiteral("&Color:"), &box);
+        colorLabel->setBuddy(colors);
+
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+        QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+
+        auto *colorRow = new QHBoxLayout;
+        colorRow->addWidget(colorLabel);
+        colorRow->addWidget(colors);
+        colorRow->addStretch(1);
+        auto *layout = new QVBoxLayout(&box);
+        layout->addWidget(fonts);
+        layout->addLayout(colorRow);
+        layout->addWidget(buttons);
+
+        if (box.exec() != QDialog::Accepted)
+            return false;
+        dialog.Font = fonts->currentFont();
+        dialog.Color = colors->currentData().value<QColor>();
+        return true;
     }
 
     bool executeColor(TColorDialog &dialog) override
@@ -117,8 +187,17 @@ public:
         return true;
     }
 
-    bool executePrint(TPrintDialog &) override { return false; }
-    bool executePrinterSetup(TPrinterSetupDialog &) override { return false; }
+    bool executePrint(TPrintDialog &dialog) override
+    {
+        QPrintDialog pd(&Printer(), dialog.owner);
+        return pd.exec() == QDialog::Accepted;
+    }
+
+    bool executePrinterSetup(TPrinterSetupDialog &dialog) override
+    {
+        QPageSetupDialog pd(&Printer(), dialog.owner);
+        return pd.exec() == QDialog::Accepted;
+    }
     void beep() override { QApplication::beep(); }
 };
 
@@ -153,6 +232,13 @@ MsgButton MessageDlg(const MessageBoxRequest &request)
 void MessageBeep()
 {
     dialogs().beep();
+}
+
+QPrinter &Printer()
+{
+    // Never destroyed: tearing a printer down after the application object is unsafe.
+    static QPrinter *printer = new QPrinter(QPrinter::HighResolution);
+    return *printer;
 }
 
 } // namespace plat

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+class QPrinter;
 class QWidget;
 
 namespace plat {
@@ -58,6 +59,10 @@ void ShowMessage(const QString &text);
 // A message box through the seam.
 MsgButton MessageDlg(const MessageBoxRequest &request);
 void MessageBeep();
+
+// The program's printer: what the print and printer set-up dialogs configure and what
+// printing draws on. Created on first use; lives for the run.
+QPrinter &Printer();
 
 // The common-dialog components. Each keeps, for the run, what the user chose last and
 // offers it the next time; Execute() runs the dialog through the seam.

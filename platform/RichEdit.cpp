@@ -20,8 +20,11 @@
 #include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTextList>
+#include <QTimer>
+#include <QElapsedTimer>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <new>
 
@@ -141,6 +144,7 @@ public:
     }
 
     bool pending() const { return m_dirtyFrom < m_dirtyTo; }
+    int firstPending() const { return m_dirtyFrom; }
 
 private:
     QTextDocument *m_doc = nullptr;
@@ -153,13 +157,36 @@ private:
     QTextOption::WrapMode m_wrap = QTextOption::WordWrap;
 };
 
+// Sees the steps of Qt's background layout (timer events of the document's layout).
+class LayoutWatcher : public QObject
+{
+public:
+    explicit LayoutWatcher(std::function<void()> onStep) : m_onStep(std::move(onStep)) { }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            m_onStep();
+        return false;
+    }
+
+private:
+    std::function<void()> m_onStep;
+};
+
 class TRichEdit::Private
 {
 public:
-    explicit Private(TRichEdit *q) : q(q) { }
+    explicit Private(TRichEdit *q) : q(q), watcher([this] { layoutStepped(); })
+    {
+        repairTimer.setSingleShot(true);
+        QObject::connect(&repairTimer, &QTimer::timeout, q, [this] { repairWhenIdle(); });
+    }
 
     TRichEdit *q;
     LineTracker lines;
+    LayoutWatcher watcher;
+    QTimer repairTimer;
+    QElapsedTimer lastLayoutStep;
     QMetaObject::Connection contentsConnection;
     int lastAnchor = -1;
     int lastPosition = -1;
@@ -175,7 +202,52 @@ public:
         contentsConnection = QObject::connect(document, &QTextDocument::contentsChange, q,
                                               [this](int from, int removed, int added) {
                                                   lines.contentsChanged(from, removed, added);
+                                                  repairTimer.start(RepairDelay);
                                               });
+        document->documentLayout()->installEventFilter(&watcher);
+    }
+
+    // Qt 6.4's background layout can finish with paragraphs never laid out when the text
+    // changes while it relays the document after a change of width: they would show as
+    // nothing and the document as cut short. Once the layout has been quiet for a while,
+    // paragraphs still without lines are laid out again.
+    static constexpr int RepairDelay = 40;
+
+    void layoutStepped()
+    {
+        lastLayoutStep.start();
+        repairTimer.start(RepairDelay);
+    }
+
+    void repairWhenIdle()
+    {
+        if (lastLayoutStep.isValid() && lastLayoutStep.elapsed() < RepairDelay) {
+            repairTimer.start(RepairDelay);
+            return;
+        }
+        repairLayout();
+    }
+
+    void repairLayout()
+    {
+        QTextDocument *document = doc();
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            lines.sync();
+            if (!lines.pending())
+                return;
+            const QTextBlock first = document->findBlockByNumber(lines.firstPending());
+            if (!first.isValid() || first.layout()->lineCount() > 0)
+                return;
+            // Lays out up to this paragraph if Qt still means to; else it stays empty.
+            if (document->documentLayout()->blockBoundingRect(first).height() > 0
+                || first.layout()->lineCount() > 0)
+                continue;
+            QTextBlock end = first;
+            while (end.isValid() && end.layout()->lineCount() == 0)
+                end = end.next();
+            const int to = end.isValid() ? end.position() : document->characterCount();
+            document->markContentsDirty(first.position(), to - first.position());
+        }
     }
 
     void prepareDocument(QTextDocument *document) const
@@ -860,6 +932,8 @@ void TRichEdit::SelectAll()
 
 void TRichEdit::finishLayout()
 {
+    document()->documentLayout()->documentSize();
+    d->repairLayout();
     document()->documentLayout()->documentSize();
     d->lines.sync();
 }

@@ -138,7 +138,7 @@ private slots:
         if (modified)
             typeText(form.get(), QStringLiteral("X"));
         const QString before = text();
-        const QString other = folder->write(QStringLiteral("other.txt"), "other text\n");
+        const QString other = folder->write(QStringLiteral("other.txt"), "other text");
         dialogs->clear();
         if (modified)
             dialogs->answerMessage(answer);
@@ -180,6 +180,20 @@ private slots:
         } else {
             QVERIFY(!form->isVisible());
         }
+    }
+
+    // The question's save stands even when the open dialog is then cancelled.
+    void openCancelledAfterYes()
+    {
+        modifiedNamedDocument();
+        dialogs->answerMessage(MsgButton::Yes);
+        dialogs->cancelOpen();
+        form->Open1->trigger();
+        QCOMPARE(dialogs->pending(), 0);
+        QCOMPARE(folder->savedText(QStringLiteral("doc.rtf")), QStringLiteral("Xoriginal"));
+        QCOMPARE(text(), QStringLiteral("Xoriginal"));
+        QCOMPARE(title(), "doc.rtf" + Suffix);
+        QVERIFY(!form->memo1->Modified());
     }
 
     // Yes, then a save that does not happen: the command that asked is abandoned.

@@ -182,8 +182,6 @@ void TestFormatBarSync::openedDocumentKeepsItsIndents()
     file.close();
 
     f.memo()->Lines().LoadFromFile(path);
-    if (f.memo()->GetTextBuf().contains(QStringLiteral("rtf1")))
-        QSKIP("the RTF reader is not in yet");
     QCOMPARE(f.memo()->SelStart(), 0);
     QCOMPARE(places(), (QList<int>{26, 50, 578}));
     f.form->ApplyRulerAndSyncBar();

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <memory>
 
 class tst_Form1 : public QObject
@@ -53,6 +54,8 @@ private slots:
     void tabInEditorMovesFocusAndTypesNothing();
 
     void windowSet();
+    void closeQuery_data();
+    void closeQuery();
 
 private:
     // Replaces every menu item's handler by a recorder of its name.
@@ -426,8 +429,26 @@ void tst_Form1::windowSet()
     // The fixture's window is not needed here: the set makes its own.
     Form1 = nullptr;
     m_form.reset();
+    // Every widget announces its creation from QWidget's constructor.
+    struct CreationOrder : QObject
+    {
+        QList<QObject *> created;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Create)
+                created << o;
+            return false;
+        }
+    } order;
+    qApp->installEventFilter(&order);
     CreateWindowSet({QStringLiteral("letter.rtf"), QStringLiteral("ignored")});
+    qApp->removeEventFilter(&order);
     QVERIFY(Form1);
+    QList<qsizetype> places;
+    for (QObject *w : QList<QObject *>{Form1, Goto_dialog, Form3, Form4, Form5})
+        places << order.created.indexOf(w);
+    QVERIFY(!places.contains(-1));
+    QVERIFY(std::is_sorted(places.begin(), places.end()));
     QCOMPARE(Form1->CommandLineFile, QStringLiteral("letter.rtf"));
     QVERIFY(plat::isRegisteredForm(Form1));
     const struct { QWidget *window; const char *caption; QSize size; bool fixed; } secondary[] = {
@@ -464,6 +485,43 @@ void tst_Form1::windowSet()
     }
     DestroyWindowSet();
     QVERIFY(!Form1 && !Goto_dialog && !Form3 && !Form4 && !Form5);
+}
+
+void tst_Form1::closeQuery_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<int>("answer"); // -1: no question expected
+    QTest::addColumn<QString>("savePath");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<int>("errors");
+    const int yes = int(plat::MsgButton::Yes), no = int(plat::MsgButton::No),
+              cancel = int(plat::MsgButton::Cancel);
+    QTest::newRow("unmodified closes at once") << false << -1 << QString() << true << 0;
+    QTest::newRow("No closes without saving") << true << no << QString() << true << 0;
+    QTest::newRow("Cancel refuses silently") << true << cancel << QString() << false << 0;
+    QTest::newRow("a failed save refuses and shows its error")
+        << true << yes << QStringLiteral("/nonexistent-folder/letter.rtf") << false << 1;
+}
+
+void tst_Form1::closeQuery()
+{
+    QFETCH(bool, modified);
+    QFETCH(int, answer);
+    QFETCH(QString, savePath);
+    QFETCH(bool, closes);
+    QFETCH(int, errors);
+    QVERIFY(showForm());
+    m_form->memo1->setPlainText(QStringLiteral("draft"));
+    m_form->memo1->setModified(modified);
+    if (!savePath.isEmpty())
+        m_form->CurrentFileName = m_form->CurrentFilePath = savePath;
+    if (answer >= 0)
+        m_dialogs->answerMessage(plat::MsgButton(answer));
+    QCOMPARE(m_form->close(), closes);
+    QCOMPARE(m_form->isVisible(), !closes);
+    QCOMPARE(m_dialogs->errors().size(), errors);
+    QCOMPARE(m_dialogs->pending(), 0);
+    QCOMPARE(m_form->memo1->toPlainText(), QStringLiteral("draft"));
 }
 
 QTEST_MAIN(tst_Form1)

@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QAbstractTextDocumentLayout>
+#include <QRandomGenerator>
+#include <QTextLayout>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,6 +55,14 @@ QString words(int count)
     return list.join(u' ');
 }
 
+bool allLaidOut(const QTextDocument *doc)
+{
+    for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next())
+        if (block.layout()->lineCount() == 0)
+            return false;
+    return true;
+}
+
 QString errorOf(const std::function<void()> &f)
 {
     try {
@@ -75,6 +86,10 @@ private slots:
     void findInBuffer();
     void displayLines_data();
     void displayLines();
+    void linesFollowEdits_data();
+    void linesFollowEdits();
+    void longLineIsCut();
+    void clearEmptiesAndResets();
     void name_data();
     void name();
     void size_data();
@@ -209,6 +224,98 @@ void TestRichEdit::displayLines()
     QCOMPARE(edit->Lines().Count() == 3, wrap);
     edit->setSelStart(edit->GetTextLen());
     QCOMPARE(edit->CaretPosY(), edit->Lines().Count() - 1);
+}
+
+void TestRichEdit::linesFollowEdits_data()
+{
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("edits, formats and resizes, seed 1") << quint32(1);
+    QTest::newRow("edits, formats and resizes, seed 2") << quint32(2);
+    QTest::newRow("edits, formats and resizes, seed 3") << quint32(3);
+}
+
+void TestRichEdit::linesFollowEdits()
+{
+    // The running line count against a count of every block's laid-out lines.
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    QStringList paragraphs;
+    for (int i = 0; i < 60; ++i)
+        paragraphs << words(random.bounded(25));
+    auto edit = makeEditor(paragraphs.join("\r\n"), 0, 0, true);
+    QTextDocument *doc = edit->document();
+    for (int step = 0; step < 120; ++step) {
+        QTextCursor cursor(doc);
+        const int length = doc->characterCount() - 1;
+        cursor.setPosition(random.bounded(length + 1));
+        switch (random.bounded(7)) {
+        case 0: cursor.insertText(words(random.bounded(12)) + " "); break;
+        case 1: cursor.insertBlock(); break;
+        case 2:
+            cursor.setPosition(std::min(length, cursor.position() + random.bounded(200)), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            break;
+        case 3: {
+            cursor.setPosition(std::min(length, cursor.position() + random.bounded(300)), QTextCursor::KeepAnchor);
+            QTextCharFormat format;
+            format.setFontPointSize(8 + random.bounded(30));
+            cursor.mergeCharFormat(format);
+            break;
+        }
+        case 4: edit->setFixedWidth(150 + random.bounded(400)); break;
+        case 5: edit->setWordWrap(!edit->WordWrap()); break;
+        case 6: edit->undo(); break;
+        }
+        if (random.bounded(3) == 0)
+            QApplication::processEvents();
+        if (random.bounded(2) == 0)
+            edit->Lines().Count(); // a query while the layout may lag behind
+        if (step % 20 != 19)
+            continue;
+        // The background layout completes, and no paragraph is left without lines.
+        QTRY_VERIFY_WITH_TIMEOUT(allLaidOut(doc), 5000);
+        QList<int> starts;
+        for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next()) {
+            const QTextLayout *layout = block.layout();
+            for (int i = 0; i < layout->lineCount(); ++i)
+                starts << block.position() + layout->lineAt(i).textStart() + block.blockNumber();
+        }
+        const int count = int(starts.size()) - (doc->lastBlock().length() == 1 ? 1 : 0);
+        QCOMPARE(edit->Lines().Count(), count);
+        for (int line = 0; line < starts.size(); ++line) {
+            QCOMPARE(edit->LineIndex(line), starts[line]);
+            QCOMPARE(edit->LineFromChar(starts[line]), line);
+        }
+        QCOMPARE(edit->LineIndex(int(starts.size())), -1);
+    }
+}
+
+void TestRichEdit::longLineIsCut()
+{
+    auto edit = makeEditor(QString(5000, 'x') + "\r\nshort", 0, 0);
+    QCOMPARE(edit->Lines().Strings(0), QString(4096, 'x'));
+    QCOMPARE(edit->Lines().Strings(1), QString("short"));
+    QCOMPARE(edit->Lines().Strings(2), QString());
+}
+
+void TestRichEdit::clearEmptiesAndResets()
+{
+    auto edit = makeEditor("text\r\nmore", 0, 4);
+    edit->SelAttributes().setStyle(plat::fsBold);
+    edit->SelAttributes().setSize(30);
+    edit->Paragraph().setNumbering(plat::nsBullet);
+    QSignalSpy spy(edit.get(), &TRichEdit::OnSelectionChange);
+    edit->Lines().Clear();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(edit->GetTextLen(), 0);
+    QCOMPARE(edit->Lines().Count(), 0);
+    QVERIFY(!edit->Modified());
+    QCOMPARE(int(edit->SelAttributes().Style()), 0);
+    QCOMPARE(edit->SelAttributes().Size(), 12);
+    QCOMPARE(int(edit->Paragraph().Numbering()), 0);
+    QTest::keyClicks(edit.get(), "new");
+    QVERIFY(edit->Modified());
+    QCOMPARE(edit->currentCharFormat().property(rtf::FontCharsetProperty).toInt(), 204);
 }
 
 void TestRichEdit::name_data()
