@@ -1,6 +1,5 @@
 #include "rtf/ControlWords.h"
 
-#include <algorithm>
 #include <array>
 
 namespace rtf {
@@ -169,13 +168,46 @@ static_assert(sorted(), "control word table must stay sorted");
 
 } // namespace
 
+namespace {
+
+// Where each first letter's entries start in the table: a few comparisons per look-up.
+struct Index
+{
+    std::array<unsigned char, 27> start{};
+    constexpr Index()
+    {
+        std::size_t k = 0;
+        for (int letter = 0; letter < 26; ++letter) {
+            start[letter] = static_cast<unsigned char>(k);
+            while (k < std::size(table) && table[k].name[0] == 'a' + letter)
+                ++k;
+        }
+        start[26] = static_cast<unsigned char>(std::size(table));
+    }
+};
+constexpr Index index;
+static_assert(std::size(table) < 256);
+
+} // namespace
+
 WordInfo lookupWord(std::string_view name)
 {
-    const auto it = std::lower_bound(std::begin(table), std::end(table), name,
-                                     [](const Entry &e, std::string_view n) { return e.name < n; });
-    if (it == std::end(table) || it->name != name)
+    if (name.empty() || name[0] < 'a' || name[0] > 'z')
         return {};
-    return {it->word, it->kind};
+    const int letter = name[0] - 'a';
+    const std::size_t n = name.size();
+    for (std::size_t k = index.start[letter]; k < index.start[letter + 1]; ++k) {
+        const Entry &e = table[k];
+        if (e.name.size() != n)
+            continue;
+        // Names are short: a plain loop beats a call to memcmp.
+        std::size_t i = 1;
+        while (i < n && e.name[i] == name[i])
+            ++i;
+        if (i == n)
+            return {e.word, e.kind};
+    }
+    return {};
 }
 
 } // namespace rtf

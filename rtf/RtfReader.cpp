@@ -183,7 +183,14 @@ private:
     bool m_endedWithBreak = false;
     ParaProps m_lastPara;
 
-    std::vector<std::pair<CharProps, QTextCharFormat>> m_formats;
+    struct FormatEntry
+    {
+        CharProps chars;
+        QTextCharFormat format;
+        int self;
+        int canonical;
+    };
+    std::vector<FormatEntry> m_formats;
     int m_lastFormat = -1;
     CharProps m_lastChars;
 
@@ -205,7 +212,7 @@ void Importer::run(std::string_view data)
     Q_ASSERT(t.type == Token::GroupOpen);
 
     while (!m_done) {
-        t = tokenizer.next();
+        tokenizer.next(t);
         switch (t.type) {
         case Token::End:
             m_done = true;
@@ -217,6 +224,18 @@ void Importer::run(std::string_view data)
             closeGroup();
             break;
         case Token::ControlWord:
+            if (t.name.size() == 1 && t.name[0] == 'u' && t.hasParameter && !m_starPending
+                && m_skip == 0 && m_pendingLead < 0 && state().dest == Dest::Normal) {
+                // The commonest word of all, with its usual \'hh fallback, straight through.
+                m_groupFresh = false;
+                if (t.parameter >= -32768 && t.parameter <= 65535)
+                    appendUnicode(t.parameter);
+                int skip = state().uc;
+                while (skip > 0 && tokenizer.skipHexEscape())
+                    --skip;
+                m_skip = skip;
+                break;
+            }
             handleWord(t);
             break;
         case Token::ControlSymbol:
@@ -485,7 +504,13 @@ void Importer::beforeText()
 
 void Importer::appendChar(char16_t c)
 {
-    const Dest dest = state().dest;
+    const State &s = state();
+    if (s.dest == Dest::Normal && !m_highSurrogate && !m_pendingCells && m_lastFormat >= 0
+        && !m_segments.empty() && m_segments.back().format == m_lastFormat && s.chars == m_lastChars) {
+        m_text.append(QChar(c)); // the same run goes on
+        return;
+    }
+    const Dest dest = s.dest;
     if (dest != Dest::Normal && dest != Dest::Marker)
         return;
     beforeText();
@@ -531,12 +556,22 @@ void Importer::appendUnicode(int value)
 
 int Importer::formatIndex(const CharProps &chars)
 {
-    for (std::size_t k = 0; k < m_formats.size(); ++k) {
-        if (m_formats[k].first == chars)
-            return int(k);
+    for (const FormatEntry &e : m_formats) {
+        if (e.chars == chars)
+            return e.canonical;
     }
-    m_formats.emplace_back(chars, makeFormat(chars));
-    return int(m_formats.size() - 1);
+    // Different words can give the same format; runs of equal formats are one run.
+    QTextCharFormat format = makeFormat(chars);
+    int canonical = int(m_formats.size());
+    for (const FormatEntry &e : m_formats) {
+        if (e.canonical == e.self && e.format == format) {
+            canonical = e.self;
+            break;
+        }
+    }
+    const int self = int(m_formats.size());
+    m_formats.push_back({chars, std::move(format), self, canonical});
+    return canonical;
 }
 
 QTextCharFormat Importer::makeFormat(const CharProps &chars) const
@@ -625,7 +660,7 @@ void Importer::insertParagraph()
         block.setObjectIndex(m_list->objectIndex());
 
     const int firstFormat = m_segments.empty() ? formatIndex(state().chars) : m_segments.front().format;
-    const QTextCharFormat blockChars = m_formats[std::size_t(firstFormat)].second;
+    const QTextCharFormat blockChars = m_formats[std::size_t(firstFormat)].format;
     if (!m_anyParagraph) {
         m_cursor.setBlockFormat(block);
         m_cursor.setBlockCharFormat(blockChars);
@@ -638,7 +673,7 @@ void Importer::insertParagraph()
         const qsizetype end = k + 1 < m_segments.size() ? m_segments[k + 1].start : m_text.size();
         if (end > start)
             m_cursor.insertText(QStringView(m_text).mid(start, end - start).toString(),
-                                m_formats[std::size_t(m_segments[k].format)].second);
+                                m_formats[std::size_t(m_segments[k].format)].format);
     }
     if (bullet) {
         if (!m_list) {
@@ -650,7 +685,7 @@ void Importer::insertParagraph()
     } else {
         m_list = nullptr;
     }
-    m_text.clear();
+    m_text.resize(0); // keeps its buffer for the next paragraph
     m_segments.clear();
 }
 

@@ -10,6 +10,7 @@
 #include <QTextList>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace rtf {
@@ -29,6 +30,50 @@ struct RunProps
     bool underline = false;
     bool strike = false;
     const CodePage *codePage = nullptr; // null: every non-ASCII character as \uN
+};
+
+// An output buffer that grows by doubling and is filled through a plain pointer.
+class Buffer
+{
+public:
+    void reserve(qsizetype n) { grow(n); }
+    void append(char c)
+    {
+        if (m_used == m_capacity)
+            grow(1);
+        m_base[m_used++] = c;
+    }
+    template<std::size_t N>
+    void append(const char (&s)[N])
+    {
+        append(s, N - 1);
+    }
+    void append(const char *s, qsizetype n)
+    {
+        if (m_used + n > m_capacity)
+            grow(n);
+        std::memcpy(m_base + m_used, s, std::size_t(n));
+        m_used += n;
+    }
+    qsizetype size() const { return m_used; }
+    QByteArray take()
+    {
+        m_data.resize(m_used);
+        return std::move(m_data);
+    }
+
+private:
+    void grow(qsizetype n)
+    {
+        m_capacity = std::max(m_capacity * 2, m_used + n + 4096);
+        m_data.resize(m_capacity);
+        m_base = m_data.data();
+    }
+
+    QByteArray m_data;
+    char *m_base = nullptr;
+    qsizetype m_used = 0;
+    qsizetype m_capacity = 0;
 };
 
 struct FontEntry
@@ -62,14 +107,34 @@ private:
     void writeParagraph(const QTextBlock &block);
     void writeProps(const RunProps &props);
     void writeText(QStringView text, const RunProps &props);
-    void word(const char *w, int value);
+    template<std::size_t N>
+    void word(const char (&w)[N], int value)
+    {
+        // A backslash, the name and the number, in one append.
+        char buf[N + 16];
+        buf[0] = '\\';
+        std::memcpy(buf + 1, w, N - 1);
+        std::size_t n = N;
+        unsigned int v = value < 0 ? 0u - unsigned(value) : unsigned(value);
+        if (value < 0)
+            buf[n++] = '-';
+        char digits[12];
+        int d = 0;
+        do {
+            digits[d++] = char('0' + v % 10);
+            v /= 10;
+        } while (v);
+        while (d)
+            buf[n++] = digits[--d];
+        m_out.append(buf, qsizetype(n));
+    }
     void unicode(char16_t unit);
 
     const QTextDocument *m_document;
     int m_start;
     int m_end;
     bool m_whole;
-    QByteArray m_out;
+    Buffer m_out;
 
     std::vector<FontEntry> m_fonts;
     QHash<QString, int> m_fontIndex; // name + charset
@@ -85,22 +150,6 @@ private:
     bool m_needDelimiter = false;
 };
 
-void Writer::word(const char *w, int value)
-{
-    m_out.append('\\');
-    m_out.append(w);
-    char buf[16];
-    int n = 0;
-    unsigned int v = value < 0 ? 0u - unsigned(value) : unsigned(value);
-    do {
-        buf[n++] = char('0' + v % 10);
-        v /= 10;
-    } while (v);
-    if (value < 0)
-        m_out.append('-');
-    while (n)
-        m_out.append(buf[--n]);
-}
 
 void Writer::unicode(char16_t unit)
 {
@@ -188,14 +237,14 @@ void Writer::collect()
     // The base font comes first, so text without a face of its own falls back to it.
     fontIndex(m_document->defaultFont().family(), CyrillicCharset);
     QTextBlock block = m_document->findBlock(m_start);
-    while (block.isValid() && block.position() <= m_end) {
+    while (block.isValid() && (m_whole || block.position() <= m_end)) {
         if (block.textList())
             m_anyBullet = true;
         if (block.begin().atEnd())
             propsOfBlock(block);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
-            if (f.position() + f.length() <= m_start || f.position() >= m_end)
+            if (!m_whole && (f.position() + f.length() <= m_start || f.position() >= m_end))
                 continue;
             propsOf(f);
         }
@@ -251,13 +300,13 @@ void Writer::writeProps(const RunProps &p)
     if (all || p.halfPoints != c.halfPoints)
         word("fs", p.halfPoints);
     if (all || p.bold != c.bold)
-        m_out.append(p.bold ? "\\b" : "\\b0");
+        p.bold ? m_out.append("\\b") : m_out.append("\\b0");
     if (all || p.italic != c.italic)
-        m_out.append(p.italic ? "\\i" : "\\i0");
+        p.italic ? m_out.append("\\i") : m_out.append("\\i0");
     if (all || p.underline != c.underline)
-        m_out.append(p.underline ? "\\ul" : "\\ulnone");
+        p.underline ? m_out.append("\\ul") : m_out.append("\\ulnone");
     if (all || p.strike != c.strike)
-        m_out.append(p.strike ? "\\strike" : "\\strike0");
+        p.strike ? m_out.append("\\strike") : m_out.append("\\strike0");
     if (all || p.color != c.color)
         word("cf", p.color);
     if (m_out.size() != before) {
@@ -392,17 +441,22 @@ void Writer::writeParagraph(const QTextBlock &block)
     bool wroteRun = false;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment f = it.fragment();
-        const int fs = f.position();
-        const int fe = fs + f.length();
-        if (fe <= m_start || fs >= m_end)
-            continue;
+        const QString text = f.text();
+        QStringView part(text);
+        if (!m_whole) {
+            // Fragment positions are tree walks: only a selection needs them.
+            const int fs = f.position();
+            const int fe = fs + f.length();
+            if (fe <= m_start || fs >= m_end)
+                continue;
+            const int from = std::max(fs, m_start) - fs;
+            const int to = std::min(fe, m_end) - fs;
+            part = part.mid(from, to - from);
+        }
         const RunProps props = propsOf(f);
         writeProps(props);
         wroteRun = true;
-        const QString text = f.text();
-        const int from = std::max(fs, m_start) - fs;
-        const int to = std::min(fe, m_end) - fs;
-        writeText(QStringView(text).mid(from, to - from), props);
+        writeText(part, props);
     }
     if (!wroteRun) {
         // An empty paragraph keeps its character format, the size of its line.
@@ -417,8 +471,8 @@ QByteArray Writer::write()
     writeHeader();
     QTextBlock block = m_document->findBlock(m_start);
     bool first = true;
-    while (block.isValid() && block.position() <= m_end) {
-        const bool last = !block.next().isValid() || block.next().position() > m_end;
+    while (block.isValid() && (m_whole || block.position() <= m_end)) {
+        const bool last = !block.next().isValid() || (!m_whole && block.next().position() > m_end);
         if (!first && !m_whole && last && block.position() == m_end)
             break; // the selection ends with the previous paragraph's break
         writeParagraph(block);
@@ -428,7 +482,7 @@ QByteArray Writer::write()
         block = block.next();
     }
     m_out.append("}\n");
-    return m_out;
+    return m_out.take();
 }
 
 } // namespace

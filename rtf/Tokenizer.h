@@ -41,7 +41,14 @@ public:
     // whatever that byte is (raw double-byte text can hold a backslash as trail byte).
     void setLeadBytes(const bool *leadBytes) { m_lead = leadBytes; }
 
-    Token next();
+    // Reads the next token into t (only the fields of its type are meaningful).
+    void next(Token &t);
+    Token next()
+    {
+        Token t;
+        next(t);
+        return t;
+    }
 
     // Skips count bytes of binary data (\binN); stops at the end of the input.
     void skipBinary(int64_t count)
@@ -50,13 +57,44 @@ public:
         m_pos += count < 0 ? 0 : (std::size_t(count) > left ? left : std::size_t(count));
     }
 
+    // Skips one \'hh escape if it comes next (the fallback of a \uN); returns whether it did.
+    bool skipHexEscape()
+    {
+        if (m_pos + 3 < m_data.size() && m_data[m_pos] == '\\' && m_data[m_pos + 1] == '\''
+            && hexDigit(m_data[m_pos + 2]) && hexDigit(m_data[m_pos + 3])) {
+            m_pos += 4;
+            return true;
+        }
+        return false;
+    }
+
     std::size_t position() const { return m_pos; }
 
 private:
+    static bool hexDigit(char c)
+    {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+    }
+
     std::string_view m_data;
     std::size_t m_pos = 0;
     const bool *m_lead = nullptr;
 };
+
+// Bytes that end a run of text.
+struct TextStops
+{
+    bool stop[256] = {};
+    constexpr TextStops()
+    {
+        stop[static_cast<unsigned char>('{')] = true;
+        stop[static_cast<unsigned char>('}')] = true;
+        stop[static_cast<unsigned char>('\\')] = true;
+        stop[static_cast<unsigned char>('\r')] = true;
+        stop[static_cast<unsigned char>('\n')] = true;
+    }
+};
+inline constexpr TextStops textStops;
 
 inline bool isAsciiLetter(unsigned char c)
 {
@@ -74,32 +112,33 @@ inline int hexValue(unsigned char c)
     return -1;
 }
 
-inline Token Tokenizer::next()
+inline void Tokenizer::next(Token &t)
 {
-    Token t;
     const std::size_t size = m_data.size();
     const char *d = m_data.data();
     // Line ends between tokens carry no meaning.
     while (m_pos < size && (d[m_pos] == '\r' || d[m_pos] == '\n'))
         ++m_pos;
-    if (m_pos >= size)
-        return t;
+    if (m_pos >= size) {
+        t.type = Token::End;
+        return;
+    }
     const unsigned char c = static_cast<unsigned char>(d[m_pos]);
     if (c == '{') {
         ++m_pos;
         t.type = Token::GroupOpen;
-        return t;
+        return;
     }
     if (c == '}') {
         ++m_pos;
         t.type = Token::GroupClose;
-        return t;
+        return;
     }
     if (c == '\\') {
         ++m_pos;
         if (m_pos >= size) {
             t.type = Token::End;
-            return t;
+            return;
         }
         const unsigned char s = static_cast<unsigned char>(d[m_pos]);
         if (isAsciiLetter(s)) {
@@ -108,6 +147,8 @@ inline Token Tokenizer::next()
                 ++m_pos;
             t.type = Token::ControlWord;
             t.name = std::string_view(d + start, m_pos - start);
+            t.hasParameter = false;
+            t.parameter = 0;
             bool negative = false;
             if (m_pos + 1 < size && d[m_pos] == '-' && d[m_pos + 1] >= '0' && d[m_pos + 1] <= '9') {
                 negative = true;
@@ -132,17 +173,18 @@ inline Token Tokenizer::next()
             }
             if (m_pos < size && d[m_pos] == ' ')
                 ++m_pos;
-            return t;
+            return;
         }
         if (s == '\'') {
             ++m_pos;
             t.type = Token::Hex;
+            t.invalid = false;
             const int hi = m_pos < size ? hexValue(static_cast<unsigned char>(d[m_pos])) : -1;
             const int lo = m_pos + 1 < size ? hexValue(static_cast<unsigned char>(d[m_pos + 1])) : -1;
             if (hi >= 0 && lo >= 0) {
                 t.byte = static_cast<unsigned char>(hi * 16 + lo);
                 m_pos += 2;
-                return t;
+                return;
             }
             // A broken escape takes up to two characters with it, never a brace or a backslash.
             t.invalid = true;
@@ -152,25 +194,30 @@ inline Token Tokenizer::next()
                     break;
                 ++m_pos;
             }
-            return t;
+            return;
         }
         ++m_pos;
         t.type = Token::ControlSymbol;
         t.symbol = static_cast<char>(s);
-        return t;
+        return;
     }
     const std::size_t start = m_pos;
-    while (m_pos < size) {
-        const unsigned char x = static_cast<unsigned char>(d[m_pos]);
-        if (x == '{' || x == '}' || x == '\\' || x == '\r' || x == '\n')
-            break;
-        if (m_lead && m_lead[x] && m_pos + 1 < size)
+    if (!m_lead) {
+        while (m_pos < size && !textStops.stop[static_cast<unsigned char>(d[m_pos])])
             ++m_pos;
-        ++m_pos;
+    } else {
+        while (m_pos < size) {
+            const unsigned char x = static_cast<unsigned char>(d[m_pos]);
+            if (textStops.stop[x])
+                break;
+            if (m_lead[x] && m_pos + 1 < size)
+                ++m_pos;
+            ++m_pos;
+        }
     }
     t.type = Token::Text;
     t.text = std::string_view(d + start, m_pos - start);
-    return t;
+    return;
 }
 
 } // namespace rtf

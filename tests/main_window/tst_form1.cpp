@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include <algorithm>
 #include <memory>
 
 class tst_Form1 : public QObject
@@ -428,8 +429,26 @@ void tst_Form1::windowSet()
     // The fixture's window is not needed here: the set makes its own.
     Form1 = nullptr;
     m_form.reset();
+    // Every widget announces its creation from QWidget's constructor.
+    struct CreationOrder : QObject
+    {
+        QList<QObject *> created;
+        bool eventFilter(QObject *o, QEvent *e) override
+        {
+            if (e->type() == QEvent::Create)
+                created << o;
+            return false;
+        }
+    } order;
+    qApp->installEventFilter(&order);
     CreateWindowSet({QStringLiteral("letter.rtf"), QStringLiteral("ignored")});
+    qApp->removeEventFilter(&order);
     QVERIFY(Form1);
+    QList<qsizetype> places;
+    for (QObject *w : QList<QObject *>{Form1, Goto_dialog, Form3, Form4, Form5})
+        places << order.created.indexOf(w);
+    QVERIFY(!places.contains(-1));
+    QVERIFY(std::is_sorted(places.begin(), places.end()));
     QCOMPARE(Form1->CommandLineFile, QStringLiteral("letter.rtf"));
     QVERIFY(plat::isRegisteredForm(Form1));
     const struct { QWidget *window; const char *caption; QSize size; bool fixed; } secondary[] = {
