@@ -80,7 +80,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     memo1 = new plat::TRichEdit;
     memo1->setObjectName(QStringLiteral("memo1"));
     memo1->setTabChangesFocus(true); // Tab moves on, as in a dialog, and types nothing
-    memo1->setLineWrapMode(QTextEdit::NoWrap); // FormCreate switches word wrap on
+    memo1->setWordWrap(false); // FormCreate switches it on
     memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
@@ -135,7 +135,6 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 
 TForm1::~TForm1()
 {
-    qApp->removeEventFilter(this);
     plat::unregisterForm(this);
     // The arrows watch the size box; they go first so that they never see it half destroyed.
     delete UpDown1;
@@ -176,47 +175,9 @@ void TForm1::mousePressEvent(QMouseEvent *event)
     QMainWindow::mousePressEvent(event);
 }
 
-bool TForm1::isMenuShortcut(const QKeyEvent *event) const
-{
-    const QKeySequence pressed(event->keyCombination());
-    return m_menuShortcuts.contains(pressed);
-}
-
-void TForm1::previewKey(QObject *target, QKeyEvent *event)
-{
-    // A key a control ignores travels on to its parents; only its first stop counts.
-    if (event == m_previewedEvent && m_previewedTarget && m_previewedTarget != target) {
-        for (QObject *o = m_previewedTarget->parent(); o; o = o->parent())
-            if (o == target)
-                return;
-    }
-    m_previewedEvent = event;
-    m_previewedTarget = target;
-    if (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
-        return;
-    plat::guarded([&] { FormKeyDown(event->key(), event->modifiers()); });
-}
-
 bool TForm1::eventFilter(QObject *watched, QEvent *event)
 {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
-        return QMainWindow::eventFilter(watched, event);
-    auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget->window() != this)
-        return QMainWindow::eventFilter(watched, event);
-    auto *key = static_cast<QKeyEvent *>(event);
-    if (type == QEvent::ShortcutOverride) {
-        // The editor and the line edits claim the standard editing keys for themselves;
-        // refusing the override for the menu's keys lets the menu handle them first.
-        if (isMenuShortcut(key)) {
-            event->ignore();
-            return true;
-        }
-        return false;
-    }
-    previewKey(watched, key);
-    return false;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::buildMenus()
@@ -290,9 +251,6 @@ void TForm1::buildMenus()
     Help1 = menu("Help1", QStringLiteral("Help"));
     About1 = item(Help1, "About1", QStringLiteral("About"));
 
-    for (QAction *a : findChildren<QAction *>())
-        if (!a->shortcut().isEmpty())
-            m_menuShortcuts << a->shortcut();
 }
 
 void TForm1::buildToolBars()
@@ -489,8 +447,15 @@ void TForm1::connectHandlers()
 
     connectFormattingControls();
 
-    // Key preview and the menu's claim on its shortcuts, whichever control has the focus.
-    qApp->installEventFilter(this);
+    // Key preview, and the menu's claim on its shortcuts whichever control has the focus.
+    m_keyPreview = new plat::TKeyPreview(this, [this](QKeyEvent *key) {
+        plat::guarded([&] { FormKeyDown(key->key(), key->modifiers()); });
+    });
+    QList<QKeySequence> menuKeys;
+    for (QAction *a : MainMenu1->findChildren<QAction *>())
+        if (!a->shortcut().isEmpty())
+            menuKeys << a->shortcut();
+    m_keyPreview->setClaimedKeys(menuKeys);
 
     // The session ending asks the same question as closing the window.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {

@@ -6,16 +6,12 @@
 #include "platform/RichEdit.h"
 #include "platform/UpDown.h"
 
-#include <QKeySequence>
-#include <QList>
 #include <QMainWindow>
-#include <QPointer>
 #include <QString>
 
 class QAction;
 class QComboBox;
 class QFrame;
-class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -188,14 +184,10 @@ private: // application shell (main_window/)
     void buildToolBars();
     void buildRuler();
     void connectHandlers();
-    bool isMenuShortcut(const QKeyEvent *event) const;
-    void previewKey(QObject *target, QKeyEvent *event);
     bool runCloseQuery();
 
-    QWidget *m_rulerClient = nullptr;       // CoolBar1's client area: the markers' parent
-    QList<QKeySequence> m_menuShortcuts;    // keys that belong to the menu, whoever has the focus
-    const QEvent *m_previewedEvent = nullptr; // the key event last shown to FormKeyDown...
-    QPointer<QObject> m_previewedTarget;      // ...and the control it went to first
+    QWidget *m_rulerClient = nullptr;        // CoolBar1's client area: the markers' parent
+    plat::TKeyPreview *m_keyPreview = nullptr; // FormKeyDown first; the menu's keys to the menu
 
 
 

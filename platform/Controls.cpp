@@ -1,5 +1,7 @@
 #include "platform/Controls.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -104,6 +106,49 @@ void TStatusBar::setPanelText(const QString &text)
     if (text == m_panel->text())
         return;
     m_panel->setText(text);
+}
+
+TKeyPreview::TKeyPreview(QWidget *window, std::function<void(QKeyEvent *)> handler)
+    : QObject(window), m_window(window), m_handler(std::move(handler))
+{
+    // Key events go to the focused control, so the whole application is watched.
+    qApp->installEventFilter(this);
+}
+
+TKeyPreview::~TKeyPreview()
+{
+    qApp->removeEventFilter(this);
+}
+
+bool TKeyPreview::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != m_window)
+        return false;
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (type == QEvent::ShortcutOverride) {
+        // Refused and filtered out, so the control never gets to accept it.
+        if (m_claimed.contains(QKeySequence(key->keyCombination()))) {
+            event->ignore();
+            return true;
+        }
+        return false;
+    }
+    // A key a control ignores travels on to its parents; only its first stop counts.
+    if (event == m_lastEvent && m_lastTarget && m_lastTarget != watched) {
+        for (QObject *o = m_lastTarget->parent(); o; o = o->parent())
+            if (o == watched)
+                return false;
+    }
+    m_lastEvent = event;
+    m_lastTarget = watched;
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        return false;
+    m_handler(key);
+    return false;
 }
 
 } // namespace plat

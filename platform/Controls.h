@@ -1,8 +1,15 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QLabel>
+#include <QList>
+#include <QPointer>
 #include <QStatusBar>
 #include <QToolButton>
+
+#include <functional>
+
+class QKeyEvent;
 
 namespace plat {
 
@@ -69,6 +76,29 @@ public:
 
 private:
     QLabel *m_panel;
+};
+
+// The window's key preview: every key pressed in any of its controls goes to the handler
+// first, once, before the control handles it. Tab and Shift+Tab move the focus and are not
+// shown. The claimed keys belong to the window's menu: the controls may not take them over
+// (as line edits do with the standard editing keys), so the menu's shortcuts fire wherever
+// the focus is, and such a key never reaches the controls or the handler.
+class TKeyPreview : public QObject
+{
+public:
+    TKeyPreview(QWidget *window, std::function<void(QKeyEvent *)> handler);
+    ~TKeyPreview() override;
+    void setClaimedKeys(const QList<QKeySequence> &keys) { m_claimed = keys; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_window;
+    std::function<void(QKeyEvent *)> m_handler;
+    QList<QKeySequence> m_claimed;
+    const QEvent *m_lastEvent = nullptr; // the key event last shown...
+    QPointer<QObject> m_lastTarget;      // ...and the control it went to first
 };
 
 } // namespace plat

@@ -231,6 +231,8 @@ public:
     void repairLayout()
     {
         QTextDocument *document = doc();
+        if (document->pageSize().isNull())
+            return; // no layout at all yet
         for (int attempt = 0; attempt < 8; ++attempt) {
             lines.sync();
             if (!lines.pending())
@@ -540,25 +542,38 @@ void TParaAttributes::setNumbering(TNumberingStyle numbering)
     } else {
         setLeftIndent(0);
     }
-    QTextList *list = nullptr;
+    // Qt marks every paragraph of a list changed whenever one joins or leaves it, so one
+    // list for a long run of paragraphs costs time by the square of its length. Bullets
+    // need no numbering: runs of paragraphs share lists of a bounded size.
+    constexpr int MaxListRun = 64;
+    QTextListFormat disc;
+    disc.setStyle(QTextListFormat::ListDisc);
+    disc.setIndent(0);
+    QTextList *current = nullptr;
     if (numbering == nsBullet) {
-        // Continue the bullet list of the paragraph before, else start one.
-        const QTextBlock before = d->selectionBlock().previous();
-        list = before.isValid() ? before.textList() : nullptr;
-        if (!list) {
-            QTextListFormat format;
-            format.setStyle(QTextListFormat::ListDisc);
-            format.setIndent(0);
-            QTextCursor cursor(d->doc());
-            cursor.setPosition(d->selectionBlock().position());
-            list = cursor.createList(format);
-        }
+        QTextList *before = d->selectionBlock().previous().textList();
+        if (before && before->format().style() == QTextListFormat::ListDisc && before->count() < MaxListRun)
+            current = before;
     }
-    d->forEachSelectedBlock([list](const QTextBlock &, QTextBlockFormat &format) {
+    QTextCursor cursor(d->doc());
+    d->forEachSelectedBlock([&](const QTextBlock &block, QTextBlockFormat &format) {
         const rtf::Indents indents = rtf::indentsOf(format);
-        format.setObjectIndex(list ? list->objectIndex() : -1);
         format.setIndent(0);
-        rtf::applyIndents(format, indents, list != nullptr);
+        if (numbering != nsBullet) {
+            format.setObjectIndex(-1);
+            rtf::applyIndents(format, indents, false);
+            return;
+        }
+        if (QTextList *list = block.textList()) {
+            current = list;
+        } else {
+            if (!current || current->count() >= MaxListRun) {
+                cursor.setPosition(block.position());
+                current = cursor.createList(disc);
+            }
+            format.setObjectIndex(current->objectIndex());
+        }
+        rtf::applyIndents(format, indents, true);
     });
     step.endEditBlock();
 }

@@ -115,6 +115,9 @@ QString cutText(const QString &plain, int room)
 
 QTextDocumentFragment cutFragment(const QTextDocumentFragment &fragment, int room)
 {
+    const QString raw = fragment.toRawText();
+    if (raw.size() + raw.count(QChar::ParagraphSeparator) <= room)
+        return fragment;
     QTextDocument scratch;
     QTextCursor cursor(&scratch);
     cursor.insertFragment(fragment);

@@ -10,6 +10,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTextEdit>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -43,6 +47,8 @@ private slots:
     void checkButtonFlipsOnAUsersClickOnly();
     void markerReportsMouseInItsOwnCoordinates();
     void statusPanelRepaintsOnlyOnChange();
+    void keyPreviewSeesKeysFirstAndOnce();
+    void claimedKeysGoToTheMenu();
 
     void activationMoments();
     void messageBoxClosingIsNoActivation();
@@ -299,6 +305,88 @@ void tst_PlatformCore::statusPanelRepaintsOnlyOnChange()
     QCOMPARE(counter.paints, before);
     bar->setPanelText(QStringLiteral("12:00:01 | lines: 1"));
     QTRY_VERIFY(counter.paints > before);
+}
+
+namespace {
+// A window with a line edit and a text editor, its key preview recording each key with the
+// focused control's text at that moment.
+struct PreviewWindow
+{
+    QWidget window;
+    QLineEdit *line = new QLineEdit(&window);
+    QTextEdit *text = new QTextEdit(&window);
+    QStringList seen;
+    plat::TKeyPreview *preview = new plat::TKeyPreview(&window, [this](QKeyEvent *key) {
+        auto *focus = QApplication::focusWidget();
+        const QString content = focus == line ? line->text() : text->toPlainText();
+        seen << QKeySequence(key->keyCombination()).toString() + " before '" + content + "'";
+    });
+    PreviewWindow()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(line);
+        layout->addWidget(text);
+        text->setTabChangesFocus(true);
+    }
+    bool show()
+    {
+        window.show();
+        window.activateWindow();
+        return QTest::qWaitForWindowActive(&window);
+    }
+};
+} // namespace
+
+void tst_PlatformCore::keyPreviewSeesKeysFirstAndOnce()
+{
+    PreviewWindow w;
+    QVERIFY(w.show());
+    w.line->setFocus();
+    QTest::keyClick(w.line, Qt::Key_A);
+    QTest::keyClick(w.line, Qt::Key_F5); // ignored by the line edit, passed on to the window
+    QTest::keyClick(w.line, Qt::Key_Tab); // moves the focus, and is not shown
+    QCOMPARE(QApplication::focusWidget(), w.text);
+    QTest::keyClick(w.text, Qt::Key_B);
+    QCOMPARE(w.seen, (QStringList{"A before ''", "F5 before 'a'", "B before ''"}));
+    QCOMPARE(w.text->toPlainText(), QStringLiteral("b"));
+
+    // Another window's keys are its own business.
+    QLineEdit other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    QTest::keyClick(&other, Qt::Key_C);
+    QCOMPARE(w.seen.size(), 3);
+}
+
+void tst_PlatformCore::claimedKeysGoToTheMenu()
+{
+    PreviewWindow w;
+    int copies = 0;
+    auto *copy = new QAction(QStringLiteral("Copy"), &w.window);
+    copy->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    w.window.addAction(copy);
+    connect(copy, &QAction::triggered, copy, [&] { ++copies; });
+    w.line->setText(QStringLiteral("abc"));
+    w.line->selectAll();
+    QVERIFY(w.show());
+    w.line->setFocus();
+
+    // Unclaimed, the line edit keeps Ctrl+C for itself.
+    QTest::keyClick(w.line, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(copies, 0);
+    // The Ctrl key's own press is a key too.
+    QCOMPARE(w.seen, (QStringList{"Ctrl+Control before 'abc'", "Ctrl+C before 'abc'"}));
+    w.seen.clear();
+
+    w.preview->setClaimedKeys({QKeySequence(Qt::CTRL | Qt::Key_C)});
+    QTest::keyClick(w.line, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(copies, 1);
+    // A shortcut's key reaches neither the control nor the preview.
+    QCOMPARE(w.seen, QStringList{"Ctrl+Control before 'abc'"});
+    w.text->setFocus();
+    QTest::keyClick(w.text, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(copies, 2);
 }
 
 namespace {
