@@ -80,7 +80,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     memo1 = new plat::TRichEdit;
     memo1->setObjectName(QStringLiteral("memo1"));
     memo1->setTabChangesFocus(true); // Tab moves on, as in a dialog, and types nothing
-    memo1->setLineWrapMode(QTextEdit::NoWrap); // FormCreate switches word wrap on
+    memo1->setWordWrap(false); // FormCreate switches it on
     memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 

@@ -54,6 +54,7 @@ private slots:
     void tabInEditorMovesFocusAndTypesNothing();
 
     void windowSet();
+    void activationMoments();
     void closeQuery_data();
     void closeQuery();
 
@@ -485,6 +486,44 @@ void tst_Form1::windowSet()
     }
     DestroyWindowSet();
     QVERIFY(!Form1 && !Goto_dialog && !Form3 && !Form4 && !Form5);
+}
+
+void tst_Form1::activationMoments()
+{
+    Form1 = nullptr;
+    m_form.reset();
+    CreateWindowSet({});
+    auto activate = [](QWidget *w) {
+        w->activateWindow();
+        return QTest::qWaitForWindowActive(w);
+    };
+    Form1->show();
+    QVERIFY(activate(Form1));
+    // The first activation names the document; every one re-syncs the size box.
+    QTRY_VERIFY(Form1->FontListFilled);
+    QCOMPARE(Form1->windowTitle(), QStringLiteral("untitled - Vemra Revo"));
+    QCOMPARE(Form1->Edit1->currentText(), QStringLiteral("12"));
+
+    Form1->Edit1->setEditText(QStringLiteral("99"));
+    Form1->About1->trigger();
+    QVERIFY(activate(Form3));
+    Form3->close();
+    QVERIFY(activate(Form1));
+    QCOMPARE(Form1->Edit1->currentText(), QStringLiteral("12")); // back from a secondary window
+
+    // A real message box, answered by a timer as a user would: no activation after it.
+    Form1->Edit1->setEditText(QStringLiteral("99"));
+    m_dialogs.reset();
+    QTimer::singleShot(0, [] {
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Escape);
+    });
+    plat::ShowMessage(QStringLiteral("No such string"));
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    QVERIFY(activate(Form1));
+    QCOMPARE(Form1->Edit1->currentText(), QStringLiteral("99"));
+    QCOMPARE(Form1->windowTitle(), QStringLiteral("untitled - Vemra Revo"));
+    DestroyWindowSet();
 }
 
 void tst_Form1::closeQuery_data()
