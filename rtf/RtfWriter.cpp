@@ -129,6 +129,7 @@ private:
         m_out.append(buf, qsizetype(n));
     }
     void unicode(char16_t unit);
+    void unicodeOnly(char16_t unit);
 
     const QTextDocument *m_document;
     int m_start;
@@ -148,8 +149,14 @@ private:
     RunProps m_current;
     bool m_currentValid = false;
     bool m_needDelimiter = false;
+    bool m_unicodeFirst = true;
 };
 
+
+void Writer::unicodeOnly(char16_t unit)
+{
+    word("u", unit > 0x7FFF ? int(unit) - 65536 : int(unit));
+}
 
 void Writer::unicode(char16_t unit)
 {
@@ -267,7 +274,10 @@ void Writer::writeHeader()
         const int cp = codePageOfCharset(m_fonts[k].charset);
         // A symbol font's name is in ordinary letters.
         nameProps.codePage = CodePage::get(cp == SymbolCodePage ? 1252 : (cp ? cp : DocumentCodePage));
+        // Font names as code-page bytes only: readers decode them in the font's charset.
+        m_unicodeFirst = false;
         writeText(m_fonts[k].name, nameProps);
+        m_unicodeFirst = true;
         m_out.append(";}");
     }
     m_out.append("}\n{\\colortbl;");
@@ -377,21 +387,23 @@ void Writer::writeText(QStringView text, const RunProps &props)
         }
         if (page) {
             unsigned char bytes[4];
-            char32_t code = c;
-            const bool pair = QChar::isHighSurrogate(c) && k + 1 < text.size()
-                && text[k + 1].isLowSurrogate();
-            if (pair)
-                code = QChar::surrogateToUcs4(c, text[k + 1].unicode());
-            const int n = page->fromUnicode(code, bytes);
+            // Characters beyond the 16-bit plane are written as \uN pairs only.
+            const int n = QChar::isSurrogate(c) ? 0 : page->fromUnicode(c, bytes);
             if (n > 0) {
+                // Readers that know \uN take the character from it (some ignore the code
+                // page); the others take the code page's bytes that follow as its fallback.
                 static const char hex[] = "0123456789abcdef";
-                for (int b = 0; b < n; ++b) {
-                    m_out.append("\\'");
-                    m_out.append(hex[bytes[b] >> 4]);
-                    m_out.append(hex[bytes[b] & 15]);
+                if (m_unicodeFirst) {
+                    if (n == 2)
+                        m_out.append("\\uc2");
+                    unicodeOnly(c);
                 }
-                if (pair)
-                    ++k;
+                for (int b = 0; b < n; ++b) {
+                    char esc[4] = {'\\', '\'', hex[bytes[b] >> 4], hex[bytes[b] & 15]};
+                    m_out.append(esc, 4);
+                }
+                if (m_unicodeFirst && n == 2)
+                    m_out.append("\\uc1 ");
                 continue;
             }
         }
@@ -433,7 +445,9 @@ void Writer::writeParagraph(const QTextBlock &block)
     if (bullet) {
         m_out.append("\\ls1\\ilvl0{\\*\\pn\\pnlvlblt");
         word("pnf", m_symbolFont);
-        m_out.append("\\pnindent0{\\pntxtb\\'b7}}{\\pntext");
+        // The marker as text for readers without lists, marked ignorable: readers that
+        // know lists but not this word would show it beside their own bullet.
+        m_out.append("\\pnindent0{\\pntxtb\\'b7}}{\\*\\pntext");
         word("f", m_symbolFont);
         m_out.append("\\'b7\\tab}");
         m_needDelimiter = false;

@@ -196,7 +196,8 @@ void TestRtfWriter::writtenForm_data()
 
     QTest::newRow("header") << "x" << "Arial" << QByteArray("{\\rtf1\\ansi\\ansicpg1251");
     QTest::newRow("cyrillic base font") << "x" << "Arial" << QByteArray("\\fcharset204 Arial;");
-    QTest::newRow("cyrillic as code-page bytes") << "Жж" << "Arial" << QByteArray("\\'c6\\'e6");
+    QTest::newRow("cyrillic as unicode with code-page fallback") << "Жж" << "Arial"
+        << QByteArray("\\u1046\\'c6\\u1078\\'e6");
     QTest::newRow("other characters as unicode with fallback") << "ά😊" << "Arial"
         << QByteArray("\\u940?\\u-10179?\\u-8694?");
     QTest::newRow("escapes") << "a\\{b}" << "Arial" << QByteArray("a\\\\\\{b\\}");
