@@ -94,6 +94,8 @@ public:
     // --- Application shell (main_window/) ---------------------------------------------------
     void FormCreate();
     void FormActivate();
+    // Run by the key preview and by presses on the window's own surface; their work is the
+    // status line's, so they are defined in status/.
     void FormKeyDown(int key, Qt::KeyboardModifiers shift);
     void FormMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
     void ToolButton1Click();

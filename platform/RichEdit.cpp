@@ -748,8 +748,9 @@ TRichEdit::TRichEdit(QWidget *parent) : QTextEdit(parent), d(new Private(this))
     d->attachDocument();
     document()->setModified(false);
 
-    connect(this, &QTextEdit::cursorPositionChanged, this, [this] { d->selectionMaybeChanged(); });
-    connect(this, &QTextEdit::selectionChanged, this, [this] { d->selectionMaybeChanged(); });
+    // d is gone while the base class tears the control down.
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] { if (d) d->selectionMaybeChanged(); });
+    connect(this, &QTextEdit::selectionChanged, this, [this] { if (d) d->selectionMaybeChanged(); });
     const QTextCursor cursor = textCursor();
     d->lastAnchor = cursor.anchor();
     d->lastPosition = cursor.position();

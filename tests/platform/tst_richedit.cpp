@@ -88,6 +88,7 @@ private slots:
     void displayLines();
     void linesFollowEdits_data();
     void linesFollowEdits();
+    void linesAfterQtsOwnSetters();
     void longLineIsCut();
     void clearEmptiesAndResets();
     void name_data();
@@ -288,6 +289,21 @@ void TestRichEdit::linesFollowEdits()
         }
         QCOMPARE(edit->LineIndex(int(starts.size())), -1);
     }
+}
+
+void TestRichEdit::linesAfterQtsOwnSetters()
+{
+    // Qt's own setters replace the content too; the line queries follow them.
+    auto edit = makeEditor("one", 0, 0, true);
+    edit->setPlainText("a\nb\n" + words(80));
+    edit->finishLayout();
+    QVERIFY(edit->Lines().Count() > 3);
+    QCOMPARE(edit->LineIndex(2), 6);
+    edit->setHtml("<p>x</p><p>y</p>");
+    edit->finishLayout();
+    QCOMPARE(edit->Lines().Count(), 2);
+    edit->clear();
+    QCOMPARE(edit->Lines().Count(), 0);
 }
 
 void TestRichEdit::longLineIsCut()
