@@ -26,13 +26,25 @@
 #include <algorithm>
 #include <functional>
 #include <cmath>
-#include <new>
+#include <exception>
 
 namespace plat {
 
 namespace {
 
 const QString RtfMime = QStringLiteral("text/rtf");
+// What other programs name RTF on the clipboard besides text/rtf.
+const QString RtfMimeAliases[] = {QStringLiteral("application/rtf"), QStringLiteral("text/richtext")};
+
+QByteArray rtfOf(const QMimeData *source)
+{
+    if (source->hasFormat(RtfMime))
+        return source->data(RtfMime);
+    for (const QString &alias : RtfMimeAliases)
+        if (source->hasFormat(alias))
+            return source->data(alias);
+    return QByteArray();
+}
 constexpr int CyrillicCharset = 204;
 constexpr int MaxNameLength = 31;
 // Indents and sizes stay within what 16-bit RTF readers accept in twips.
@@ -660,10 +672,14 @@ void TRichEditLines::LoadFromFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot open file %1").arg(path));
+    // Qt counts a document's characters in int: larger files cannot be held.
+    constexpr qint64 MaxFileSize = qint64(1) << 30;
+    if (file.size() > MaxFileSize)
+        throw Error(QStringLiteral("Failed to Load Stream"));
     QByteArray data;
     try {
         data = file.readAll();
-    } catch (const std::bad_alloc &) {
+    } catch (const std::exception &) {
         throw Error(QStringLiteral("Failed to Load Stream"));
     }
     if (file.error() != QFileDevice::NoError)
@@ -680,7 +696,7 @@ void TRichEditLines::LoadFromFile(const QString &path)
     try {
         if (!rtf::readRtf(data, document, options))
             rtf::readPlainText(data, document, options);
-    } catch (const std::bad_alloc &) {
+    } catch (const std::exception &) {
         delete document;
         throw Error(QStringLiteral("Failed to Load Stream"));
     }
@@ -712,7 +728,7 @@ void TRichEditLines::SaveToFile(const QString &path)
     QByteArray data;
     try {
         data = rtf::writeRtf(m_edit->document());
-    } catch (const std::bad_alloc &) {
+    } catch (const std::exception &) {
         file.cancelWriting();
         throw Error(QStringLiteral("Failed to Save Stream"));
     }
@@ -1046,7 +1062,7 @@ QMimeData *TRichEdit::createMimeDataFromSelection() const
 
 bool TRichEdit::canInsertFromMimeData(const QMimeData *source) const
 {
-    return source->hasFormat(RtfMime) || QTextEdit::canInsertFromMimeData(source);
+    return !rtfOf(source).isEmpty() || QTextEdit::canInsertFromMimeData(source);
 }
 
 void TRichEdit::insertFromMimeData(const QMimeData *source)
@@ -1054,10 +1070,11 @@ void TRichEdit::insertFromMimeData(const QMimeData *source)
     if (isReadOnly() || !source)
         return;
     QTextDocumentFragment fragment;
-    if (source->hasFormat(RtfMime)) {
+    const QByteArray rtfData = rtfOf(source);
+    if (!rtfData.isEmpty()) {
         rtf::ReadOptions options;
         options.baseFormat = baseCharFormat();
-        fragment = rtf::rtfFragment(source->data(RtfMime), options);
+        fragment = rtf::rtfFragment(rtfData, options);
     }
     if (fragment.isEmpty() && source->hasFormat(QStringLiteral("application/x-qrichtext")))
         fragment = QTextDocumentFragment::fromHtml(

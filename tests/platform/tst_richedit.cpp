@@ -770,6 +770,16 @@ void TestRichEdit::fileErrors()
     QVERIFY2(folderError == "Cannot open file " + dir.path() || folderError == "Failed to Load Stream",
              qPrintable(folderError));
     QCOMPARE(edit->GetTextBuf(), QString("keep me"));
+
+    // A file too large for a document is refused, not read.
+    const QString huge = dir.filePath("huge.txt");
+    {
+        QFile file(huge);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize((qint64(1) << 30) + 1)); // sparse: no disk space taken
+    }
+    QCOMPARE(errorOf([&] { edit->Lines().LoadFromFile(huge); }), QString("Failed to Load Stream"));
+    QCOMPARE(edit->GetTextBuf(), QString("keep me"));
 }
 
 void TestRichEdit::failedSaveKeepsTheOldFile()
@@ -979,6 +989,15 @@ void TestRichEdit::pastePrefersRtf()
     edit->setSelStart(0);
     edit->setSelLength(4);
     QCOMPARE(int(edit->SelAttributes().Style()), int(plat::fsBold));
+
+    // RTF under the name some programs give it.
+    edit->Lines().Clear();
+    data = new QMimeData;
+    data->setData("application/rtf", "{\\rtf1\\ansi {\\ul other name}}");
+    data->setText("from text");
+    QApplication::clipboard()->setMimeData(data);
+    edit->PasteFromClipboard();
+    QCOMPARE(edit->GetTextBuf(), QString("other name"));
 }
 
 void TestRichEdit::richPasteIsCutToTheLimit()
