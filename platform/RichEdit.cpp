@@ -199,6 +199,7 @@ public:
     LayoutWatcher watcher;
     QTimer repairTimer;
     QElapsedTimer lastLayoutStep;
+    bool quietOnce = false;
     QMetaObject::Connection contentsConnection;
     int lastAnchor = -1;
     int lastPosition = -1;
@@ -228,15 +229,20 @@ public:
     void layoutStepped()
     {
         lastLayoutStep.start();
+        quietOnce = false;
         repairTimer.start(RepairDelay);
     }
 
     void repairWhenIdle()
     {
-        if (lastLayoutStep.isValid() && lastLayoutStep.elapsed() < RepairDelay) {
+        // Quiet twice in a row: after a long handler, the layout's own timer may not
+        // have had its turn yet.
+        if ((lastLayoutStep.isValid() && lastLayoutStep.elapsed() < RepairDelay) || !quietOnce) {
+            quietOnce = !(lastLayoutStep.isValid() && lastLayoutStep.elapsed() < RepairDelay);
             repairTimer.start(RepairDelay);
             return;
         }
+        quietOnce = false;
         repairLayout();
     }
 
