@@ -200,6 +200,7 @@ public:
     QTimer repairTimer;
     QElapsedTimer lastLayoutStep;
     bool quietOnce = false;
+    bool continuing = false; // a repair goes on in the next turn
     QMetaObject::Connection contentsConnection;
     int lastAnchor = -1;
     int lastPosition = -1;
@@ -233,20 +234,32 @@ public:
         repairTimer.start(RepairDelay);
     }
 
+    // Paragraphs laid out again per turn of the event loop, in characters.
+    static constexpr int RepairSlice = 1 << 16;
+
     void repairWhenIdle()
     {
+        const bool stepped = lastLayoutStep.isValid() && lastLayoutStep.elapsed() < RepairDelay;
+        if (continuing && !stepped) {
+            continuing = false;
+            repairLayout(RepairSlice);
+            return;
+        }
+        continuing = false;
         // Quiet twice in a row: after a long handler, the layout's own timer may not
         // have had its turn yet.
-        if ((lastLayoutStep.isValid() && lastLayoutStep.elapsed() < RepairDelay) || !quietOnce) {
-            quietOnce = !(lastLayoutStep.isValid() && lastLayoutStep.elapsed() < RepairDelay);
+        if (stepped || !quietOnce) {
+            quietOnce = !stepped;
             repairTimer.start(RepairDelay);
             return;
         }
         quietOnce = false;
-        repairLayout();
+        repairLayout(RepairSlice);
     }
 
-    void repairLayout()
+    // Lays out again the paragraphs left without lines, at most limit characters of them
+    // now (0: all) and the rest in later turns.
+    void repairLayout(int limit = 0)
     {
         QTextDocument *document = doc();
         if (document->pageSize().isNull())
@@ -265,8 +278,19 @@ public:
             QTextBlock end = first;
             while (end.isValid() && end.layout()->lineCount() == 0)
                 end = end.next();
-            const int to = end.isValid() ? end.position() : document->characterCount();
+            int to = end.isValid() ? end.position() : document->characterCount();
+            bool more = false;
+            if (limit > 0 && to - first.position() > limit) {
+                const QTextBlock cut = document->findBlock(first.position() + limit);
+                to = std::max(cut.position(), first.position() + first.length());
+                more = true;
+            }
             document->markContentsDirty(first.position(), to - first.position());
+            if (more) {
+                continuing = true;
+                repairTimer.start(1);
+                return;
+            }
         }
     }
 
