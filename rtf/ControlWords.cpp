@@ -151,6 +151,7 @@ constexpr Entry table[] = {
     {"ululdbwave", W::UlVariant, K::Toggle},
     {"ulw", W::UlVariant, K::Toggle},
     {"ulwave", W::UlVariant, K::Toggle},
+    {"upr", W::Upr, K::Destination},
     {"xe", W::SkippedDestination, K::Destination},
     {"zwj", W::Zwj, K::Symbol},
     {"zwnj", W::Zwnj, K::Symbol},

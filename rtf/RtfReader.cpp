@@ -12,6 +12,7 @@
 #include <QTextList>
 
 #include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace rtf {
@@ -31,6 +32,7 @@ enum class Dest {
     Marker, // \pntext, \listtext: the list marker as text
     Pn,
     NestTableProps,
+    Upr, // text with a Unicode alternative: only the alternative (\ud) shows
 };
 
 // Reset by \plain.
@@ -45,6 +47,50 @@ struct CharProps
     bool strike = false;
     friend bool operator==(const CharProps &, const CharProps &) = default;
 };
+
+struct CharPropsHash
+{
+    std::size_t operator()(const CharProps &c) const
+    {
+        std::size_t h = std::hash<int>()(c.font);
+        h = h * 31 + std::hash<int>()(c.halfPoints);
+        h = h * 31 + std::hash<int>()(c.color);
+        return h * 16 + (c.bold ? 1 : 0) + (c.italic ? 2 : 0) + (c.underline ? 4 : 0) + (c.strike ? 8 : 0);
+    }
+};
+
+// What a character format shows, for finding equal formats.
+struct FormatKey
+{
+    QString family;
+    int charset;
+    qreal size;
+    int styles;
+    int color; // -1: automatic
+    bool operator<(const FormatKey &o) const
+    {
+        if (charset != o.charset)
+            return charset < o.charset;
+        if (size != o.size)
+            return size < o.size;
+        if (styles != o.styles)
+            return styles < o.styles;
+        if (color != o.color)
+            return color < o.color;
+        return family < o.family;
+    }
+};
+
+FormatKey keyOf(const QTextCharFormat &f)
+{
+    const QStringList families = f.fontFamilies().toStringList();
+    return {families.value(0),
+            f.hasProperty(FontCharsetProperty) ? f.intProperty(FontCharsetProperty) : -1,
+            f.fontPointSize(),
+            (f.fontWeight() >= QFont::Bold ? 1 : 0) + (f.fontItalic() ? 2 : 0)
+                + (f.fontUnderline() ? 4 : 0) + (f.fontStrikeOut() ? 8 : 0),
+            f.hasProperty(QTextFormat::ForegroundBrush) ? int(f.foreground().color().rgb() & 0xFFFFFF) : -1};
+}
 
 // Reset by \pard.
 struct ParaProps
@@ -88,6 +134,7 @@ struct Segment
 };
 
 constexpr int BulletNfc = 23;
+constexpr std::size_t MaxDepth = 200000;
 
 // Control characters in RTF text carry no meaning, except a tab.
 bool isControl(char16_t c)
@@ -142,6 +189,7 @@ private:
     Tokenizer *m_tokenizer = nullptr;
 
     std::vector<State> m_stack;
+    std::size_t m_overflow = 0; // groups opened beyond MaxDepth
     bool m_done = false;
     bool m_starPending = false;
     bool m_groupFresh = false; // nothing read yet in the group just opened
@@ -183,14 +231,9 @@ private:
     bool m_endedWithBreak = false;
     ParaProps m_lastPara;
 
-    struct FormatEntry
-    {
-        CharProps chars;
-        QTextCharFormat format;
-        int self;
-        int canonical;
-    };
-    std::vector<FormatEntry> m_formats;
+    std::vector<QTextCharFormat> m_formats;
+    std::unordered_map<CharProps, int, CharPropsHash> m_formatByProps;
+    std::map<FormatKey, int> m_formatByKey;
     int m_lastFormat = -1;
     CharProps m_lastChars;
 
@@ -282,6 +325,12 @@ void Importer::openGroup()
     m_groupFresh = true;
     m_starPending = false;
     m_skip = 0;
+    if (m_stack.size() >= MaxDepth) {
+        // Nesting this deep is no document: the innermost groups share one state, so
+        // memory stays bounded.
+        ++m_overflow;
+        return;
+    }
     if (m_stack.size() >= m_stack.capacity())
         m_stack.reserve(m_stack.capacity() * 2);
     m_stack.push_back(m_stack.back());
@@ -294,6 +343,10 @@ void Importer::closeGroup()
     flushLead();
     m_starPending = false;
     m_skip = 0;
+    if (m_overflow > 0) {
+        --m_overflow;
+        return;
+    }
     if (m_stack.size() <= 1) {
         // The document's own group has closed: whatever follows is not part of it.
         m_done = true;
@@ -556,22 +609,23 @@ void Importer::appendUnicode(int value)
 
 int Importer::formatIndex(const CharProps &chars)
 {
-    for (const FormatEntry &e : m_formats) {
-        if (e.chars == chars)
-            return e.canonical;
-    }
+    const auto known = m_formatByProps.find(chars);
+    if (known != m_formatByProps.end())
+        return known->second;
     // Different words can give the same format; runs of equal formats are one run.
     QTextCharFormat format = makeFormat(chars);
-    int canonical = int(m_formats.size());
-    for (const FormatEntry &e : m_formats) {
-        if (e.canonical == e.self && e.format == format) {
-            canonical = e.self;
-            break;
-        }
+    const FormatKey key = keyOf(format);
+    int index;
+    const auto same = m_formatByKey.find(key);
+    if (same != m_formatByKey.end()) {
+        index = same->second;
+    } else {
+        index = int(m_formats.size());
+        m_formats.push_back(std::move(format));
+        m_formatByKey.emplace(key, index);
     }
-    const int self = int(m_formats.size());
-    m_formats.push_back({chars, std::move(format), self, canonical});
-    return canonical;
+    m_formatByProps.emplace(chars, index);
+    return index;
 }
 
 QTextCharFormat Importer::makeFormat(const CharProps &chars) const
@@ -660,7 +714,7 @@ void Importer::insertParagraph()
         block.setObjectIndex(m_list->objectIndex());
 
     const int firstFormat = m_segments.empty() ? formatIndex(state().chars) : m_segments.front().format;
-    const QTextCharFormat blockChars = m_formats[std::size_t(firstFormat)].format;
+    const QTextCharFormat blockChars = m_formats[std::size_t(firstFormat)];
     if (!m_anyParagraph) {
         m_cursor.setBlockFormat(block);
         m_cursor.setBlockCharFormat(blockChars);
@@ -673,7 +727,7 @@ void Importer::insertParagraph()
         const qsizetype end = k + 1 < m_segments.size() ? m_segments[k + 1].start : m_text.size();
         if (end > start)
             m_cursor.insertText(QStringView(m_text).mid(start, end - start).toString(),
-                                m_formats[std::size_t(m_segments[k].format)].format);
+                                m_formats[std::size_t(m_segments[k].format)]);
     }
     if (bullet) {
         if (!m_list) {
@@ -810,8 +864,17 @@ void Importer::handleWord(const Token &t)
         case Word::NestTableProps:
             setDestination(Dest::NestTableProps);
             return;
-        case Word::FieldResult:
+        case Word::Upr:
+            if (s.dest == Dest::Normal)
+                setDestination(Dest::Upr);
+            else
+                setDestination(Dest::Skip);
+            return;
         case Word::Ud:
+            if (s.dest == Dest::Upr)
+                setDestination(Dest::Normal);
+            return;
+        case Word::FieldResult:
             // Text that shows: stays in the enclosing destination.
             return;
         default:
@@ -853,6 +916,7 @@ void Importer::handleWord(const Token &t)
     case Word::ListText:
     case Word::FieldResult:
     case Word::NestTableProps:
+    case Word::Upr:
     case Word::Ud:
     case Word::Rtf:
         break;

@@ -340,8 +340,12 @@ void Writer::writeText(QStringView text, const RunProps &props)
             case '\\':
             case '{':
             case '}':
-                m_out.append('\\');
-                m_out.append(char(c));
+                if (page) {
+                    m_out.append('\\');
+                    m_out.append(char(c));
+                } else {
+                    unicode(c); // a symbol font would read the byte as a glyph
+                }
                 break;
             case '\t':
                 m_out.append("\\tab ");

@@ -216,6 +216,8 @@ void TestRtfReader::snippet_data()
     QTest::newRow("nested table cells") << doc("\\intbl\\itap2 a\\nestcell b\\nestcell{\\*\\nesttableprops\\nestrow}"
                                                 "{\\nonesttables fallback}\\cell\\row")
         << "a\tb" << 0 << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("unicode alternative of a text") << doc("{\\upr{a?}{\\*\\ud{a\\u1055?}}}b") << "aПb" << 0
+        << "Arial 10 cs0" << "left 0/0/0";
     QTest::newRow("text right after a parameter") << QByteArray("{\\rtf1foobar}") << "foobar" << 0 << "Base 10" << "left 0/0/0";
     QTest::newRow("nested rtf group") << doc("a{\\rtf1 b}c") << "abc" << 0 << "Arial 10 cs0" << "left 0/0/0";
     QTest::newRow("font table without entry groups")
@@ -284,6 +286,13 @@ void TestRtfReader::badInputKeepsWhatWasRead_data()
     QByteArray open = "{\\rtf1 ";
     open += QByteArray(100000, '{') + "open";
     QTest::newRow("100,000 unclosed groups") << open << "open";
+    QByteArray deeper = "{\\rtf1 a";
+    deeper += QByteArray(300000, '{') + "\\b b" + QByteArray(300000, '}') + "c}";
+    QTest::newRow("300,000 nested groups") << deeper << "abc";
+    QByteArray formats = "{\\rtf1{\\colortbl;\\red1\\green2\\blue3;}";
+    for (int k = 0; k < 30000; ++k)
+        formats += "\\fs" + QByteArray::number(k % 3000 + 1) + "\\cf" + QByteArray::number(k % 7) + " x";
+    QTest::newRow("30,000 format changes") << QByteArray(formats + "}") << QString(30000, u'x');
     QTest::newRow("bin count beyond the end") << QByteArray("{\\rtf1 a\\bin999999999 bc}") << "a";
     QTest::newRow("negative bin count") << QByteArray("{\\rtf1 a\\bin-5 b}") << "ab";
     QTest::newRow("huge parameters")

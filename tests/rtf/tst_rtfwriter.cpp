@@ -144,6 +144,7 @@ private slots:
     void selection_data();
     void selection();
     void fontCharsetSurvives();
+    void symbolFontTextSurvives();
 };
 
 void TestRtfWriter::roundTrip_data()
@@ -269,6 +270,26 @@ void TestRtfWriter::fontCharsetSurvives()
     QTextDocument back;
     QVERIFY(rtf::readRtf(rtf, &back));
     QCOMPARE(back.toPlainText(), QStringLiteral("éč"));
+    QCOMPARE(dump(back), dump(doc));
+}
+
+void TestRtfWriter::symbolFontTextSurvives()
+{
+    // A symbol font's bytes are glyphs: what was read as Greek stays Greek, and plain
+    // letters and escapes typed in that font stay what they are.
+    QTextDocument doc;
+    QVERIFY(rtf::readRtf("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0 a\\'b7}", &doc));
+    QTextCharFormat symbol;
+    symbol.setFontFamilies({QStringLiteral("Symbol")});
+    symbol.setProperty(rtf::FontCharsetProperty, 2);
+    symbol.setFontPointSize(12);
+    QTextCursor cursor(&doc);
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("a\\{}\t"), symbol);
+    QCOMPARE(doc.toPlainText(), QStringLiteral("α•a\\{}\t"));
+    QTextDocument back;
+    QVERIFY(rtf::readRtf(rtf::writeRtf(&doc), &back));
+    QCOMPARE(back.toPlainText(), doc.toPlainText());
     QCOMPARE(dump(back), dump(doc));
 }
 
