@@ -4,6 +4,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QFontInfo>
 
 namespace plat {
 
@@ -18,7 +19,9 @@ void initApplication()
 
 QString sansSerifSubstitute()
 {
-    return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    // The general font is often an alias ("Sans Serif"); name the family it resolves to, so
+    // the font box and saved files carry a face that exists everywhere it is installed.
+    return QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
 }
 
 TApplication::TApplication(int &argc, char **argv) : QApplication(argc, argv)

@@ -26,13 +26,25 @@
 #include <algorithm>
 #include <functional>
 #include <cmath>
-#include <new>
+#include <exception>
 
 namespace plat {
 
 namespace {
 
 const QString RtfMime = QStringLiteral("text/rtf");
+// What other programs name RTF on the clipboard besides text/rtf.
+const QString RtfMimeAliases[] = {QStringLiteral("application/rtf"), QStringLiteral("text/richtext")};
+
+QByteArray rtfOf(const QMimeData *source)
+{
+    if (source->hasFormat(RtfMime))
+        return source->data(RtfMime);
+    for (const QString &alias : RtfMimeAliases)
+        if (source->hasFormat(alias))
+            return source->data(alias);
+    return QByteArray();
+}
 constexpr int CyrillicCharset = 204;
 constexpr int MaxNameLength = 31;
 // Indents and sizes stay within what 16-bit RTF readers accept in twips.
@@ -187,6 +199,8 @@ public:
     LayoutWatcher watcher;
     QTimer repairTimer;
     QElapsedTimer lastLayoutStep;
+    bool quietOnce = false;
+    bool continuing = false; // a repair goes on in the next turn
     QMetaObject::Connection contentsConnection;
     int lastAnchor = -1;
     int lastPosition = -1;
@@ -216,19 +230,36 @@ public:
     void layoutStepped()
     {
         lastLayoutStep.start();
+        quietOnce = false;
         repairTimer.start(RepairDelay);
     }
 
+    // Paragraphs laid out again per turn of the event loop, in characters.
+    static constexpr int RepairSlice = 1 << 16;
+
     void repairWhenIdle()
     {
-        if (lastLayoutStep.isValid() && lastLayoutStep.elapsed() < RepairDelay) {
+        const bool stepped = lastLayoutStep.isValid() && lastLayoutStep.elapsed() < RepairDelay;
+        if (continuing && !stepped) {
+            continuing = false;
+            repairLayout(RepairSlice);
+            return;
+        }
+        continuing = false;
+        // Quiet twice in a row: after a long handler, the layout's own timer may not
+        // have had its turn yet.
+        if (stepped || !quietOnce) {
+            quietOnce = !stepped;
             repairTimer.start(RepairDelay);
             return;
         }
-        repairLayout();
+        quietOnce = false;
+        repairLayout(RepairSlice);
     }
 
-    void repairLayout()
+    // Lays out again the paragraphs left without lines, at most limit characters of them
+    // now (0: all) and the rest in later turns.
+    void repairLayout(int limit = 0)
     {
         QTextDocument *document = doc();
         if (document->pageSize().isNull())
@@ -247,8 +278,19 @@ public:
             QTextBlock end = first;
             while (end.isValid() && end.layout()->lineCount() == 0)
                 end = end.next();
-            const int to = end.isValid() ? end.position() : document->characterCount();
+            int to = end.isValid() ? end.position() : document->characterCount();
+            bool more = false;
+            if (limit > 0 && to - first.position() > limit) {
+                const QTextBlock cut = document->findBlock(first.position() + limit);
+                to = std::max(cut.position(), first.position() + first.length());
+                more = true;
+            }
             document->markContentsDirty(first.position(), to - first.position());
+            if (more) {
+                continuing = true;
+                repairTimer.start(1);
+                return;
+            }
         }
     }
 
@@ -660,10 +702,14 @@ void TRichEditLines::LoadFromFile(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Cannot open file %1").arg(path));
+    // Qt counts a document's characters in int: larger files cannot be held.
+    constexpr qint64 MaxFileSize = qint64(1) << 30;
+    if (file.size() > MaxFileSize)
+        throw Error(QStringLiteral("Failed to Load Stream"));
     QByteArray data;
     try {
         data = file.readAll();
-    } catch (const std::bad_alloc &) {
+    } catch (const std::exception &) {
         throw Error(QStringLiteral("Failed to Load Stream"));
     }
     if (file.error() != QFileDevice::NoError)
@@ -680,7 +726,7 @@ void TRichEditLines::LoadFromFile(const QString &path)
     try {
         if (!rtf::readRtf(data, document, options))
             rtf::readPlainText(data, document, options);
-    } catch (const std::bad_alloc &) {
+    } catch (const std::exception &) {
         delete document;
         throw Error(QStringLiteral("Failed to Load Stream"));
     }
@@ -712,7 +758,7 @@ void TRichEditLines::SaveToFile(const QString &path)
     QByteArray data;
     try {
         data = rtf::writeRtf(m_edit->document());
-    } catch (const std::bad_alloc &) {
+    } catch (const std::exception &) {
         file.cancelWriting();
         throw Error(QStringLiteral("Failed to Save Stream"));
     }
@@ -1046,7 +1092,7 @@ QMimeData *TRichEdit::createMimeDataFromSelection() const
 
 bool TRichEdit::canInsertFromMimeData(const QMimeData *source) const
 {
-    return source->hasFormat(RtfMime) || QTextEdit::canInsertFromMimeData(source);
+    return !rtfOf(source).isEmpty() || QTextEdit::canInsertFromMimeData(source);
 }
 
 void TRichEdit::insertFromMimeData(const QMimeData *source)
@@ -1054,10 +1100,11 @@ void TRichEdit::insertFromMimeData(const QMimeData *source)
     if (isReadOnly() || !source)
         return;
     QTextDocumentFragment fragment;
-    if (source->hasFormat(RtfMime)) {
+    const QByteArray rtfData = rtfOf(source);
+    if (!rtfData.isEmpty()) {
         rtf::ReadOptions options;
         options.baseFormat = baseCharFormat();
-        fragment = rtf::rtfFragment(source->data(RtfMime), options);
+        fragment = rtf::rtfFragment(rtfData, options);
     }
     if (fragment.isEmpty() && source->hasFormat(QStringLiteral("application/x-qrichtext")))
         fragment = QTextDocumentFragment::fromHtml(

@@ -89,6 +89,7 @@ private slots:
     void linesFollowEdits_data();
     void linesFollowEdits();
     void linesAfterQtsOwnSetters();
+    void editsDuringRelayoutAreAllLaidOut();
     void longLineIsCut();
     void clearEmptiesAndResets();
     void name_data();
@@ -304,6 +305,30 @@ void TestRichEdit::linesAfterQtsOwnSetters()
     QCOMPARE(edit->Lines().Count(), 2);
     edit->clear();
     QCOMPARE(edit->Lines().Count(), 0);
+}
+
+void TestRichEdit::editsDuringRelayoutAreAllLaidOut()
+{
+    // Qt leaves the paragraphs after such edits without lines (shown as nothing) unless
+    // the control lays them out again; 400 KB take several slices of that repair.
+    QStringList paragraphs;
+    for (int i = 0; i < 4000; ++i)
+        paragraphs << words(12);
+    auto edit = makeEditor(paragraphs.join("\r\n"), 0, 0, true);
+    QTextDocument *doc = edit->document();
+    edit->setFixedWidth(200);
+    QTextCursor cursor(doc);
+    cursor.setPosition(doc->characterCount() / 3);
+    cursor.insertText("typed while relaying ");
+    cursor.setPosition(doc->characterCount() / 2);
+    cursor.insertBlock();
+    QTRY_VERIFY_WITH_TIMEOUT(allLaidOut(doc), 20000);
+    int lines = 0;
+    for (QTextBlock block = doc->firstBlock(); block.isValid(); block = block.next())
+        lines += block.layout()->lineCount();
+    QCOMPARE(edit->Lines().Count(), lines);
+    QCOMPARE(doc->documentLayout()->blockBoundingRect(doc->lastBlock()).bottom(),
+             doc->documentLayout()->documentSize().height() - doc->documentMargin());
 }
 
 void TestRichEdit::longLineIsCut()
@@ -770,6 +795,16 @@ void TestRichEdit::fileErrors()
     QVERIFY2(folderError == "Cannot open file " + dir.path() || folderError == "Failed to Load Stream",
              qPrintable(folderError));
     QCOMPARE(edit->GetTextBuf(), QString("keep me"));
+
+    // A file too large for a document is refused, not read.
+    const QString huge = dir.filePath("huge.txt");
+    {
+        QFile file(huge);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize((qint64(1) << 30) + 1)); // sparse: no disk space taken
+    }
+    QCOMPARE(errorOf([&] { edit->Lines().LoadFromFile(huge); }), QString("Failed to Load Stream"));
+    QCOMPARE(edit->GetTextBuf(), QString("keep me"));
 }
 
 void TestRichEdit::failedSaveKeepsTheOldFile()
@@ -979,6 +1014,15 @@ void TestRichEdit::pastePrefersRtf()
     edit->setSelStart(0);
     edit->setSelLength(4);
     QCOMPARE(int(edit->SelAttributes().Style()), int(plat::fsBold));
+
+    // RTF under the name some programs give it.
+    edit->Lines().Clear();
+    data = new QMimeData;
+    data->setData("application/rtf", "{\\rtf1\\ansi {\\ul other name}}");
+    data->setText("from text");
+    QApplication::clipboard()->setMimeData(data);
+    edit->PasteFromClipboard();
+    QCOMPARE(edit->GetTextBuf(), QString("other name"));
 }
 
 void TestRichEdit::richPasteIsCutToTheLimit()
