@@ -162,8 +162,7 @@ public:
     bool endedWithBreak() const { return m_endedWithBreak; }
 
     Importer(QTextDocument *document, const ReadOptions &options)
-        : m_document(document)
-        , m_cursor(document)
+        : m_cursor(document)
         , m_base(options.baseFormat)
     {
     }
@@ -196,7 +195,6 @@ private:
     void updateCodePage();
     void commitFont();
 
-    QTextDocument *m_document;
     QTextCursor m_cursor;
     QTextCharFormat m_base;
     Tokenizer *m_tokenizer = nullptr;
@@ -219,7 +217,6 @@ private:
     int m_fontNumber = 0;
     Font m_font;
     QByteArray m_fontName;
-    bool m_fontNameDone = false;
 
     std::vector<Color> m_colors;
     Color m_color;
@@ -454,7 +451,6 @@ void Importer::commitFont()
     m_fontPending = false;
     m_font = Font();
     m_fontName.clear();
-    m_fontNameDone = false;
 }
 
 void Importer::handleText(std::string_view text)
@@ -466,7 +462,7 @@ void Importer::handleText(std::string_view text)
                 --m_skip;
             } else if (c == ';') {
                 commitFont();
-            } else if (m_fontPending && !m_fontNameDone) {
+            } else if (m_fontPending) {
                 m_fontName.append(c);
             }
         }
@@ -516,7 +512,7 @@ void Importer::handleByte(unsigned char byte)
 {
     const Dest dest = state().dest;
     if (dest == Dest::FontTable) {
-        if (m_fontPending && !m_fontNameDone)
+        if (m_fontPending)
             m_fontName.append(static_cast<char>(byte));
         return;
     }
