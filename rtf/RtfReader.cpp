@@ -58,7 +58,8 @@ struct CharPropsHash
         std::size_t h = std::hash<int>()(c.font);
         h = h * 31 + std::hash<int>()(c.halfPoints);
         h = h * 31 + std::hash<int>()(c.color);
-        h = h * 31 + std::hash<int>()(c.asianFont * 4099 + c.asianHalfPoints);
+        h = h * 31 + std::hash<int>()(c.asianFont);
+        h = h * 31 + std::hash<int>()(c.asianHalfPoints);
         return h * 16 + (c.bold ? 1 : 0) + (c.italic ? 2 : 0) + (c.underline ? 4 : 0) + (c.strike ? 8 : 0);
     }
 };

@@ -196,6 +196,8 @@ RunProps Writer::makeProps(const QTextCharFormat &format)
     if (!families.isEmpty())
         family = families.first();
     if (family.isEmpty())
+        family = format.property(QTextFormat::FontFamily).toString(); // set the older way
+    if (family.isEmpty())
         family = m_document->defaultFont().family();
     const int charset = format.hasProperty(FontCharsetProperty)
         ? format.intProperty(FontCharsetProperty)

@@ -303,7 +303,7 @@ void TestRtfReader::badInputKeepsWhatWasRead_data()
     QTest::newRow("negative bin count") << QByteArray("{\\rtf1 a\\bin-5 b}") << "ab";
     QTest::newRow("huge parameters")
         << QByteArray("{\\rtf1\\ansicpg99999999999999999999\\deff-99999999999{\\fonttbl{\\f99999999999999 F;}}"
-                      "\\uc999999999999\\fs99999999999\\fi-99999999999\\li99999999999\\ri-99999999999\\cf99999999999"
+                      "\\uc999999999999\\fs99999999999\\dbch\\af2147483647\\afs-99999\\fi-99999999999\\li99999999999\\ri-99999999999\\cf99999999999"
                       "\\f-99999999999 a\\u99999999999 b\\u-99999999999 c\\par}")
         << "a";
     QTest::newRow("invalid hex escapes") << QByteArray("{\\rtf1 a\\'zz b\\'4{c}\\'}") << "a bc";
