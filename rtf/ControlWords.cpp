@@ -18,6 +18,8 @@ using W = Word;
 
 // Kept sorted by name: looked up by binary search.
 constexpr Entry table[] = {
+    {"af", W::Af, K::Value},
+    {"afs", W::Afs, K::Value},
     {"annotation", W::SkippedDestination, K::Destination},
     {"ansi", W::Ansi, K::Flag},
     {"ansicpg", W::AnsiCpg, K::Value},
@@ -38,6 +40,7 @@ constexpr Entry table[] = {
     {"company", W::SkippedDestination, K::Destination},
     {"cpg", W::Cpg, K::Value},
     {"creatim", W::SkippedDestination, K::Destination},
+    {"dbch", W::Dbch, K::Flag},
     {"deff", W::Deff, K::Value},
     {"doccomm", W::SkippedDestination, K::Destination},
     {"emdash", W::EmDash, K::Symbol},
@@ -64,6 +67,7 @@ constexpr Entry table[] = {
     {"headerf", W::SkippedDestination, K::Destination},
     {"headerl", W::SkippedDestination, K::Destination},
     {"headerr", W::SkippedDestination, K::Destination},
+    {"hich", W::NotDbch, K::Flag},
     {"i", W::I, K::Toggle},
     {"ilvl", W::Ilvl, K::Value},
     {"info", W::SkippedDestination, K::Destination},
@@ -81,8 +85,10 @@ constexpr Entry table[] = {
     {"listoverridetable", W::ListOverrideTable, K::Destination},
     {"listtable", W::ListTable, K::Destination},
     {"listtext", W::ListText, K::Destination},
+    {"loch", W::NotDbch, K::Flag},
     {"lquote", W::LQuote, K::Symbol},
     {"ls", W::Ls, K::Value},
+    {"ltrch", W::NotDbch, K::Flag},
     {"ltrmark", W::LtrMark, K::Symbol},
     {"mac", W::Mac, K::Flag},
     {"nestcell", W::NestCell, K::Symbol},
@@ -118,6 +124,7 @@ constexpr Entry table[] = {
     {"row", W::Row, K::Symbol},
     {"rquote", W::RQuote, K::Symbol},
     {"rtf", W::Rtf, K::Value},
+    {"rtlch", W::NotDbch, K::Flag},
     {"rtlmark", W::RtlMark, K::Symbol},
     {"sect", W::Sect, K::Symbol},
     {"strike", W::Strike, K::Toggle},

@@ -26,7 +26,7 @@ enum class Word {
     F, FCharset, Cpg, Red, Green, Blue, ListId, LevelNfc, LevelNfcN, Ls, Ilvl,
     PnLvlBlt, PnLvlBody, PnLvlCont, PnLvl,
     // character formatting
-    Plain, Fs, Cf, B, I, Ul, UlVariant, UlNone, Strike,
+    Plain, Fs, Cf, B, I, Ul, UlVariant, UlNone, Strike, Dbch, NotDbch, Af, Afs,
     // paragraph formatting
     Pard, Ql, Qc, Qr, Qj, Fi, Li, Ri, InTable,
     // breaks and symbols

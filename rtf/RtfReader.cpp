@@ -45,6 +45,9 @@ struct CharProps
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    // Given after \dbch: the face and size of East Asian characters.
+    int asianFont = -1;
+    int asianHalfPoints = -1;
     friend bool operator==(const CharProps &, const CharProps &) = default;
 };
 
@@ -55,6 +58,7 @@ struct CharPropsHash
         std::size_t h = std::hash<int>()(c.font);
         h = h * 31 + std::hash<int>()(c.halfPoints);
         h = h * 31 + std::hash<int>()(c.color);
+        h = h * 31 + std::hash<int>()(c.asianFont * 4099 + c.asianHalfPoints);
         return h * 16 + (c.bold ? 1 : 0) + (c.italic ? 2 : 0) + (c.underline ? 4 : 0) + (c.strike ? 8 : 0);
     }
 };
@@ -110,6 +114,7 @@ struct State
     bool ownsDest = false; // this group opened dest (and commits it when it closes)
     bool pnBullet = false; // inside {\*\pn}: \pnlvlblt seen
     int uc = 1;
+    bool asianWords = false; // \af and \afs speak of East Asian text (after \dbch)
     CharProps chars;
     ParaProps para;
 };
@@ -135,6 +140,14 @@ struct Segment
 
 constexpr int BulletNfc = 23;
 constexpr std::size_t MaxDepth = 200000;
+
+// Hangul, CJK and the full-width forms: the characters \dbch's face and size are for.
+bool isEastAsian(char16_t c)
+{
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xA960 && c <= 0xA97F)
+        || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
+        || (c >= 0xFF00 && c <= 0xFFEF);
+}
 
 // Control characters in RTF text carry no meaning, except a tab.
 bool isControl(char16_t c)
@@ -172,7 +185,7 @@ private:
     void appendUnicode(int value);
     void flushSurrogate();
     void flushLead();
-    void beforeText();
+    void beforeText(const CharProps &chars);
     int formatIndex(const CharProps &chars);
     QTextCharFormat makeFormat(const CharProps &chars) const;
     void endParagraph();
@@ -477,7 +490,7 @@ void Importer::handleText(std::string_view text)
     }
     if (i >= text.size())
         return;
-    beforeText();
+    beforeText(state().chars);
     QString &out = dest == Dest::Marker ? m_marker : m_text;
     const CodePage *page = m_codePage;
     if (!page->isDoubleByte() && m_pendingLead < 0) {
@@ -513,8 +526,10 @@ void Importer::handleByte(unsigned char byte)
     if (m_pendingLead >= 0) {
         const auto lead = static_cast<unsigned char>(m_pendingLead);
         m_pendingLead = -1;
-        beforeText();
-        page->appendPair(lead, byte, dest == Dest::Marker ? m_marker : m_text);
+        QString pair;
+        page->appendPair(lead, byte, pair);
+        for (const QChar c : pair)
+            appendChar(c.unicode());
         return;
     }
     if (page->isDoubleByte() && page->isLeadByte(byte)) {
@@ -527,12 +542,12 @@ void Importer::handleByte(unsigned char byte)
     appendChar(c);
 }
 
-void Importer::beforeText()
+void Importer::beforeText(const CharProps &chars)
 {
     flushSurrogate();
     if (state().dest == Dest::Marker) {
         if (m_markerFormat < 0)
-            m_markerFormat = formatIndex(state().chars);
+            m_markerFormat = formatIndex(chars);
         return;
     }
     if (m_pendingCells > 0) {
@@ -542,7 +557,6 @@ void Importer::beforeText()
         for (int k = 0; k < cells; ++k)
             appendChar('\t');
     }
-    const CharProps &chars = state().chars;
     if (m_lastFormat < 0 || !(chars == m_lastChars)) {
         m_lastFormat = formatIndex(chars);
         m_lastChars = chars;
@@ -558,15 +572,25 @@ void Importer::beforeText()
 void Importer::appendChar(char16_t c)
 {
     const State &s = state();
+    const CharProps *chars = &s.chars;
+    CharProps asian;
+    if (c >= 0x1100 && (s.chars.asianFont >= 0 || s.chars.asianHalfPoints > 0) && isEastAsian(c)) {
+        asian = s.chars;
+        if (asian.asianFont >= 0)
+            asian.font = asian.asianFont;
+        if (asian.asianHalfPoints > 0)
+            asian.halfPoints = asian.asianHalfPoints;
+        chars = &asian;
+    }
     if (s.dest == Dest::Normal && !m_highSurrogate && !m_pendingCells && m_lastFormat >= 0
-        && !m_segments.empty() && m_segments.back().format == m_lastFormat && s.chars == m_lastChars) {
+        && !m_segments.empty() && m_segments.back().format == m_lastFormat && *chars == m_lastChars) {
         m_text.append(QChar(c)); // the same run goes on
         return;
     }
     const Dest dest = s.dest;
     if (dest != Dest::Normal && dest != Dest::Marker)
         return;
-    beforeText();
+    beforeText(*chars);
     (dest == Dest::Marker ? m_marker : m_text).append(QChar(c));
 }
 
@@ -586,7 +610,7 @@ void Importer::appendUnicode(int value)
         if (m_highSurrogate) {
             const char16_t high = m_highSurrogate;
             m_highSurrogate = 0;
-            beforeText();
+            beforeText(state().chars);
             QString &out = state().dest == Dest::Marker ? m_marker : m_text;
             out.append(QChar(high));
             out.append(QChar(unit));
@@ -726,7 +750,8 @@ void Importer::insertParagraph()
         const qsizetype start = m_segments[k].start;
         const qsizetype end = k + 1 < m_segments.size() ? m_segments[k + 1].start : m_text.size();
         if (end > start)
-            m_cursor.insertText(QStringView(m_text).mid(start, end - start).toString(),
+            // Qt copies the text in: a view of our buffer saves a copy of each run.
+            m_cursor.insertText(QString::fromRawData(m_text.constData() + start, end - start),
                                 m_formats[std::size_t(m_segments[k].format)]);
     }
     if (bullet) {
@@ -1030,7 +1055,22 @@ void Importer::handleWord(const Token &t)
         break;
     case Word::Plain:
         s.chars = CharProps();
+        s.asianWords = false;
         updateCodePage();
+        break;
+    case Word::Dbch:
+        s.asianWords = true;
+        break;
+    case Word::NotDbch:
+        s.asianWords = false;
+        break;
+    case Word::Af:
+        if (s.asianWords && s.dest != Dest::FontTable)
+            s.chars.asianFont = p;
+        break;
+    case Word::Afs:
+        if (s.asianWords)
+            s.chars.asianHalfPoints = t.hasParameter && p > 0 ? std::min(p, 3276) : -1;
         break;
     case Word::Fs:
         s.chars.halfPoints = t.hasParameter && p > 0 ? std::min(p, 3276) : -1;

@@ -155,6 +155,12 @@ void TestRtfReader::snippet_data()
         << "MS Mincho 10 cs128" << "left 0/0/0";
     QTest::newRow("symbol font glyphs") << doc("\\f2 \\'b7a") << "•α" << 0
         << "Symbol 10 cs2" << "left 0/0/0";
+    QTest::newRow("east asian face and size after dbch: latin text") << doc("\\fs20\\dbch\\af3\\afs28 a\\u26085?")
+        << "a日" << 0 << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("east asian face and size after dbch: cjk text") << doc("\\fs20\\dbch\\af3\\afs28 a\\u26085?")
+        << "a日" << 1 << "MS Mincho 14 cs128" << "left 0/0/0";
+    QTest::newRow("af after loch is no east asian face") << doc("\\loch\\af3\\afs28 \\u26085?")
+        << "日" << 0 << "Arial 10 cs0" << "left 0/0/0";
     QTest::newRow("mac code page") << QByteArray("{\\rtf1\\mac \\'8a}") << "ä" << 0 << "Base 10" << "left 0/0/0";
     QTest::newRow("pc code page") << QByteArray("{\\rtf1\\pc \\'82}") << "é" << 0 << "Base 10" << "left 0/0/0";
 
