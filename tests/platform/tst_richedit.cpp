@@ -702,12 +702,19 @@ void TestRichEdit::selectionChangeFiresOnce_data()
     QTest::newRow("SelLength write") << "selLength";
     QTest::newRow("SelText write") << "selText";
     QTest::newRow("select all") << "selectAll";
+    QTest::newRow("paste") << "paste";
+    QTest::newRow("cut") << "cut";
+    QTest::newRow("undo") << "undo";
 }
 
 void TestRichEdit::selectionChangeFiresOnce()
 {
     QFETCH(QString, action);
-    auto edit = makeEditor("one two\r\nthree four", 2, 0);
+    auto edit = makeEditor("one two\r\nthree four", 2, action == "cut" ? 3 : 0);
+    if (action == "paste")
+        QApplication::clipboard()->setText("pasted");
+    if (action == "undo")
+        QTest::keyClicks(edit.get(), "xyz");
     QSignalSpy spy(edit.get(), &TRichEdit::OnSelectionChange);
     if (action == "type")
         QTest::keyClick(edit.get(), Qt::Key_X);
@@ -725,6 +732,12 @@ void TestRichEdit::selectionChangeFiresOnce()
         edit->setSelText("inserted");
     else if (action == "selectAll")
         edit->SelectAll();
+    else if (action == "paste")
+        edit->PasteFromClipboard();
+    else if (action == "cut")
+        edit->CutToClipboard();
+    else if (action == "undo")
+        edit->Undo();
     QApplication::processEvents();
     QCOMPARE(spy.count(), 1);
 }
