@@ -128,9 +128,12 @@ int charsetOfCodePage(int codePage)
 CodePage::CodePage(int number)
     : m_number(number)
 {
-    if (number == SymbolCodePage) {
+    if (number == SymbolFontGlyphs) {
         for (int b = 0; b < 256; ++b)
             m_table[b] = symbolGlyph(static_cast<unsigned char>(b));
+    } else if (number == SymbolCodePage) {
+        for (int b = 0; b < 256; ++b)
+            m_table[b] = b < 0x20 ? char16_t(b) : char16_t(0xF000 + b);
     } else {
         UErrorCode error = U_ZERO_ERROR;
         UConverter *cnv = ucnv_open(icuName(number), &error);
@@ -188,7 +191,7 @@ const CodePage *CodePage::get(int number)
     static std::mutex mutex;
     static std::map<int, std::unique_ptr<CodePage>> pages;
     std::lock_guard lock(mutex);
-    if (number != SymbolCodePage && !icuName(number))
+    if (number != SymbolCodePage && number != SymbolFontGlyphs && !icuName(number))
         number = 1252;
     std::unique_ptr<CodePage> &page = pages[number];
     if (!page)
@@ -225,7 +228,7 @@ void CodePage::appendPair(unsigned char lead, unsigned char trail, QString &out)
 
 int CodePage::fromUnicode(char32_t c, unsigned char out[4]) const
 {
-    if (m_number == SymbolCodePage)
+    if (m_number == SymbolCodePage || m_number == SymbolFontGlyphs)
         return 0;
     if (!m_converter) {
         if (c > 0xFFFF)

@@ -9,6 +9,9 @@
 namespace rtf {
 
 inline constexpr int SymbolCodePage = 42; // bytes are glyph codes of a symbol font
+// The Symbol font's glyphs as Unicode characters; other symbol fonts keep each glyph's
+// private-use code (U+F000 + byte), as their glyphs have no Unicode meaning of their own.
+inline constexpr int SymbolFontGlyphs = 43;
 
 // The code page of an RTF font character set (\fcharsetN); 0 for "the document's".
 int codePageOfCharset(int charset);

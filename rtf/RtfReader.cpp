@@ -411,6 +411,8 @@ const CodePage *Importer::codePageOfFont(int number) const
             const int byCharset = codePageOfCharset(it->second.charset);
             if (byCharset > 0)
                 cp = byCharset;
+            if (cp == SymbolCodePage && it->second.name.compare(u"Symbol", Qt::CaseInsensitive) == 0)
+                cp = SymbolFontGlyphs;
         }
     }
     return CodePage::get(cp);

@@ -109,7 +109,7 @@ void TestRtfReader::snippet_data()
 
     const QByteArray fonts = "{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fnil\\fcharset204 Courier New;}"
                              "{\\f2\\fnil\\fcharset2 Symbol;}{\\f3\\fnil\\fcharset128 MS Mincho;}"
-                             "{\\f4\\fnil\\fcharset0\\cpg1251 Overridden;}}";
+                             "{\\f4\\fnil\\fcharset0\\cpg1251 Overridden;}{\\f5\\fnil\\fcharset2 Wingdings;}}";
     const QByteArray colors = "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}";
     auto doc = [&](const QByteArray &body) { return "{\\rtf1\\ansi\\ansicpg1252\\deff0" + fonts + colors + body + "}"; };
 
@@ -161,6 +161,8 @@ void TestRtfReader::snippet_data()
         << "a日" << 1 << "MS Mincho 14 cs128" << "left 0/0/0";
     QTest::newRow("af after loch is no east asian face") << doc("\\loch\\af3\\afs28 \\u26085?")
         << "日" << 0 << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("other symbol fonts keep their glyph codes") << doc("\\f5 \\'a7l") << "\uF0A7\uF06C" << 0
+        << "Wingdings 10 cs2" << "left 0/0/0";
     QTest::newRow("mac code page") << QByteArray("{\\rtf1\\mac \\'8a}") << "ä" << 0 << "Base 10" << "left 0/0/0";
     QTest::newRow("pc code page") << QByteArray("{\\rtf1\\pc \\'82}") << "é" << 0 << "Base 10" << "left 0/0/0";
 
