@@ -16,7 +16,11 @@ cmake --build "$build" -j "${VEMRA_JOBS:-8}" --target fuzz_rtfreader
 # New inputs go to a scratch folder; the seed folders are only read.
 mkdir -p "$build/corpus" "$build/artifacts"
 seeds=("$here/fuzz/corpus")
-[ -d "$shared/rtf-corpus" ] && seeds+=("$shared/rtf-corpus")
+if [ -d "$shared/rtf-corpus" ]; then
+    seeds+=("$shared/rtf-corpus")
+else
+    echo "fuzz/run.sh: no shared corpus at $shared/rtf-corpus (set VEMRA_SHARED_DIR); seeding from fuzz/corpus only" >&2
+fi
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export QT_QPA_PLATFORM=offscreen
