@@ -2,6 +2,7 @@
 # Builds the RTF reader's fuzz target with clang (libFuzzer, ASan, UBSan) in build/fuzz and
 # runs it for the given number of seconds (default 60) over the shared corpus and our own
 # finds in fuzz/corpus. Fails when the reader crashes; the input is left in build/fuzz/.
+# A fixed seed makes a run repeatable: a crash in CI can be replayed here.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
@@ -24,6 +25,6 @@ fi
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export QT_QPA_PLATFORM=offscreen
-"$build/fuzz/fuzz_rtfreader" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+"$build/fuzz/fuzz_rtfreader" -seed="${VEMRA_FUZZ_SEED:-1}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -max_len=131072 -print_final_stats=1 -dict="$here/fuzz/rtf.dict" \
     -artifact_prefix="$build/artifacts/" "$build/corpus" "${seeds[@]}"

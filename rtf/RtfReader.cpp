@@ -733,6 +733,11 @@ void Importer::insertParagraph()
     m_marker.clear();
     m_markerFormat = -1;
 
+    // Qt marks every paragraph of a list changed whenever one joins it, so a long run of
+    // bullets in one list costs time by the square of its length: runs share short lists.
+    constexpr int MaxListRun = 64;
+    if (m_list && m_list->count() >= MaxListRun)
+        m_list = nullptr;
     if (bullet && m_list)
         block.setObjectIndex(m_list->objectIndex());
 

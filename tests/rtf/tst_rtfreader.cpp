@@ -96,6 +96,7 @@ private slots:
     void badInputKeepsWhatWasRead();
     void loadIsNoUndoStep();
     void bulletParagraphsShareOneList();
+    void longBulletRunsSplitIntoShortLists();
     void fragmentKeepsFinalBreak();
 };
 
@@ -349,6 +350,22 @@ void TestRtfReader::bulletParagraphsShareOneList()
     QVERIFY(!doc.findBlockByNumber(2).textList());
     QTextList *second = doc.findBlockByNumber(3).textList();
     QVERIFY(second && second != first);
+}
+
+// One list for thousands of bullets made reading take time by the square of its length.
+void TestRtfReader::longBulletRunsSplitIntoShortLists()
+{
+    QByteArray rtf = "{\\rtf1{\\*\\pn\\pnlvlblt}";
+    for (int i = 0; i < 200; ++i)
+        rtf += "item\\par ";
+    rtf += "}";
+    QTextDocument doc;
+    QVERIFY(rtf::readRtf(rtf, &doc));
+    QCOMPARE(doc.blockCount(), 200);
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        QVERIFY(block.textList());
+        QVERIFY(block.textList()->count() <= 64);
+    }
 }
 
 void TestRtfReader::fragmentKeepsFinalBreak()
