@@ -889,6 +889,9 @@ bool TRichEdit::WordWrap() const
 void TRichEdit::setWordWrap(bool wrap)
 {
     setLineWrapMode(wrap ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    // Wrapped lines fit the width; Qt's document width can still overshoot it by a
+    // fraction of a pixel and show a useless horizontal scroll bar.
+    setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
 }
 
 QColor TRichEdit::Color() const
