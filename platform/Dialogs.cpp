@@ -60,6 +60,22 @@ QIcon swatch(const QColor &color)
     return QIcon(pixmap);
 }
 
+// Runs a file dialog offering the last name and type entry; on OK takes the new ones.
+bool runFileDialog(QFileDialog &fd, const QString &filter, int &filterIndex, QString &fileName)
+{
+    const QStringList filters = qtFilters(filter);
+    fd.setNameFilters(filters);
+    if (filterIndex >= 1 && filterIndex <= filters.size())
+        fd.selectNameFilter(filters[filterIndex - 1]);
+    if (!fileName.isEmpty())
+        fd.selectFile(fileName);
+    if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty())
+        return false;
+    fileName = fd.selectedFiles().constFirst();
+    filterIndex = int(filters.indexOf(fd.selectedNameFilter())) + 1;
+    return true;
+}
+
 class RealDialogs : public DialogProvider
 {
 public:
@@ -102,16 +118,8 @@ public:
         QFileDialog fd(dialog.owner);
         fd.setAcceptMode(QFileDialog::AcceptOpen);
         fd.setFileMode(QFileDialog::AnyFile); // a typed name of a missing file is returned
-        const QStringList filters = qtFilters(dialog.Filter);
-        fd.setNameFilters(filters);
-        if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size())
-            fd.selectNameFilter(filters[dialog.FilterIndex - 1]);
-        if (!dialog.FileName.isEmpty())
-            fd.selectFile(dialog.FileName);
-        if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty())
+        if (!runFileDialog(fd, dialog.Filter, dialog.FilterIndex, dialog.FileName))
             return false;
-        dialog.FileName = fd.selectedFiles().constFirst();
-        dialog.FilterIndex = int(filters.indexOf(fd.selectedNameFilter())) + 1;
         dialog.ReadOnlyChecked = false;
         return true;
     }
@@ -121,17 +129,7 @@ public:
         QFileDialog fd(dialog.owner);
         fd.setAcceptMode(QFileDialog::AcceptSave);
         fd.setOption(QFileDialog::DontConfirmOverwrite);
-        const QStringList filters = qtFilters(dialog.Filter);
-        fd.setNameFilters(filters);
-        if (dialog.FilterIndex >= 1 && dialog.FilterIndex <= filters.size())
-            fd.selectNameFilter(filters[dialog.FilterIndex - 1]);
-        if (!dialog.FileName.isEmpty())
-            fd.selectFile(dialog.FileName);
-        if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty())
-            return false;
-        dialog.FileName = fd.selectedFiles().constFirst();
-        dialog.FilterIndex = int(filters.indexOf(fd.selectedNameFilter())) + 1;
-        return true;
+        return runFileDialog(fd, dialog.Filter, dialog.FilterIndex, dialog.FileName);
     }
 
     // Qt's font dialog with its effects (strike-out, underline), and below it the text
