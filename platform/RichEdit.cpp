@@ -208,13 +208,41 @@ public:
 
     QTextDocument *doc() const { return q->document(); }
 
+    // The paragraph of the last editor position mapped to Qt's, until the text changes: the
+    // caret mostly moves within one paragraph, and a fresh look-up walks the block tree
+    // several times.
+    struct MappedBlock
+    {
+        int number = -1;
+        int editorStart = 0;
+        int editorEnd = 0; // its line break's second character, or its last character
+        int qtEnd = 0;     // its last position in Qt's terms
+    } mapped;
+
+    int toQt(int position)
+    {
+        QTextDocument *document = doc();
+        if (mapped.number >= 0 && position >= mapped.editorStart && position <= mapped.editorEnd
+            && position <= text::editorLength(document))
+            return std::min(position - mapped.number, mapped.qtEnd);
+        const int q = text::toQt(document, position);
+        const QTextBlock block = document->findBlock(q);
+        mapped.number = block.blockNumber();
+        mapped.editorStart = block.position() + mapped.number;
+        mapped.editorEnd = mapped.editorStart + block.length();
+        mapped.qtEnd = block.position() + block.length() - 1;
+        return q;
+    }
+
     void attachDocument()
     {
+        mapped.number = -1;
         QObject::disconnect(contentsConnection);
         QTextDocument *document = doc();
         lines.attach(document);
         contentsConnection = QObject::connect(document, &QTextDocument::contentsChange, q,
                                               [this](int from, int removed, int added) {
+                                                  mapped.number = -1;
                                                   lines.contentsChanged(from, removed, added);
                                                   repairTimer.start(RepairDelay);
                                               });
@@ -826,7 +854,7 @@ int TRichEdit::SelStart() const
 void TRichEdit::setSelStart(int position)
 {
     QTextCursor cursor = textCursor();
-    cursor.setPosition(text::toQt(document(), position));
+    cursor.setPosition(d->toQt(position));
     setTextCursor(cursor);
 }
 
@@ -840,8 +868,8 @@ void TRichEdit::setSelLength(int length)
 {
     const int start = SelStart();
     QTextCursor cursor = textCursor();
-    cursor.setPosition(text::toQt(document(), start));
-    cursor.setPosition(text::toQt(document(), start + std::max(0, length)), QTextCursor::KeepAnchor);
+    cursor.setPosition(d->toQt(start));
+    cursor.setPosition(d->toQt(start + std::max(0, length)), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     ensureCursorVisible();
 }

@@ -83,6 +83,7 @@ private slots:
 
     void positions_data();
     void positions();
+    void caretWalkThroughEveryPosition();
     void findInBuffer();
     void displayLines_data();
     void displayLines();
@@ -165,6 +166,29 @@ void TestRichEdit::positions()
     QCOMPARE(edit->LineIndex(line), lineIndex);
     QFETCH(int, count);
     QCOMPARE(edit->Lines().Count(), count);
+}
+
+// One editor walked position by position, as the go-to command walks it, before and after
+// an edit: consecutive moves reuse the previous look-up, which an edit must invalidate.
+void TestRichEdit::caretWalkThroughEveryPosition()
+{
+    auto edit = makeEditor("one\r\n\r\ntwo three\r\nfour");
+    for (int round = 0; round < 2; ++round) {
+        const QString text = edit->GetTextBuf();
+        for (int p = 0; p <= text.size(); ++p) {
+            edit->setSelStart(p);
+            const bool betweenCrAndLf = p > 0 && p < text.size() && text[p - 1] == u'\r' && text[p] == u'\n';
+            QCOMPARE(edit->SelStart(), betweenCrAndLf ? p - 1 : p);
+        }
+        for (int p = text.size(); p >= 0; --p) {
+            edit->setSelStart(p);
+            edit->setSelLength(1);
+            const bool betweenCrAndLf = p > 0 && p < text.size() && text[p - 1] == u'\r' && text[p] == u'\n';
+            QCOMPARE(edit->SelStart(), betweenCrAndLf ? p - 1 : p);
+        }
+        edit->setSelStart(2);
+        edit->setSelText("xx\r\nyy");
+    }
 }
 
 void TestRichEdit::findInBuffer()
