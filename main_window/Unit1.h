@@ -191,12 +191,6 @@ private: // application shell (main_window/)
     QWidget *m_rulerClient = nullptr;        // CoolBar1's client area: the markers' parent
     plat::TKeyPreview *m_keyPreview = nullptr; // FormKeyDown first; the menu's keys to the menu
 
-
-
-private: // document files (document/)
-
-
-
 private: // formatting (formatting/)
     // Connects the font box, the size box, its key filter and the up-down to their handlers.
     void connectFormattingControls();
@@ -208,10 +202,6 @@ private: // formatting (formatting/)
     plat::TArrowMarker *markerUnder(plat::TArrowMarker *marker, int X, int Y) const;
     int rulerClientWidth() const;
     void showCharacterFormat();
-
-
-
-private: // end of the subsystems' sections
 };
 
 // The main window's single instance, through which the secondary windows reach the editor.
