@@ -112,10 +112,10 @@ public:
     int GetTextLen() const;
     QString GetTextBuf() const;
 
-    int LineFromChar(int position) const; // EM_LINEFROMCHAR
-    int LineIndex(int line) const;        // EM_LINEINDEX; -1 past the last line
-    void Undo();                          // EM_UNDO
-    void LimitText(int maxChars);         // EM_LIMITTEXT: what the user may type or paste
+    int LineFromChar(int position) const; // the line holding a position
+    int LineIndex(int line) const;        // a line's first position; -1 past the last line
+    void Undo();                          // takes back the last recorded change
+    void LimitText(int maxChars);         // the most characters the user may type or paste
     int TextLimit() const { return m_textLimit; }
 
     void CutToClipboard();
