@@ -612,17 +612,12 @@ void TParaAttributes::setNumbering(TNumberingStyle numbering)
     } else {
         setLeftIndent(0);
     }
-    // Qt marks every paragraph of a list changed whenever one joins or leaves it, so one
-    // list for a long run of paragraphs costs time by the square of its length. Bullets
-    // need no numbering: runs of paragraphs share lists of a bounded size.
-    constexpr int MaxListRun = 64;
-    QTextListFormat disc;
-    disc.setStyle(QTextListFormat::ListDisc);
-    disc.setIndent(0);
+    // Runs of bullet paragraphs share lists of a bounded size (rtf::MaxBulletListRun).
+    const QTextListFormat disc = rtf::bulletListFormat();
     QTextList *current = nullptr;
     if (numbering == nsBullet) {
         QTextList *before = d->selectionBlock().previous().textList();
-        if (before && before->format().style() == QTextListFormat::ListDisc && before->count() < MaxListRun)
+        if (before && before->format().style() == QTextListFormat::ListDisc && before->count() < rtf::MaxBulletListRun)
             current = before;
     }
     QTextCursor cursor(d->doc());
@@ -637,7 +632,7 @@ void TParaAttributes::setNumbering(TNumberingStyle numbering)
         if (QTextList *list = block.textList()) {
             current = list;
         } else {
-            if (!current || current->count() >= MaxListRun) {
+            if (!current || current->count() >= rtf::MaxBulletListRun) {
                 cursor.setPosition(block.position());
                 current = cursor.createList(disc);
             }

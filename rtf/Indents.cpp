@@ -39,4 +39,12 @@ void applyIndents(QTextBlockFormat &format, const Indents &indents, bool bullet)
     }
 }
 
+QTextListFormat bulletListFormat()
+{
+    QTextListFormat list;
+    list.setStyle(QTextListFormat::ListDisc);
+    list.setIndent(0);
+    return list;
+}
+
 } // namespace rtf

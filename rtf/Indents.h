@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTextBlockFormat>
+#include <QTextListFormat>
 
 namespace rtf {
 
@@ -25,5 +26,13 @@ inline constexpr int BulletFirstIndentProperty = QTextFormat::UserProperty + 1;
 // kept in BulletFirstIndentProperty. rightMargin = right. Every value in points.
 Indents indentsOf(const QTextBlockFormat &format);
 void applyIndents(QTextBlockFormat &format, const Indents &indents, bool bullet);
+
+// The list a bullet paragraph belongs to: discs, adding nothing to the block's margins.
+QTextListFormat bulletListFormat();
+
+// Qt marks every paragraph of a list changed whenever one joins or leaves it, so one list
+// for a long run of bullets costs time by the square of its length. Bullets need no
+// numbering: runs of bullet paragraphs share lists of at most this many.
+inline constexpr int MaxBulletListRun = 64;
 
 } // namespace rtf

@@ -17,7 +17,7 @@ class QTextDocumentFragment;
 //   automatic colour; the face's RTF character set: FontCharsetProperty (absent: default).
 // - alignment: Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter or Qt::AlignJustify.
 // - indents: rtf/Indents.h.
-// - bullets: the block belongs to a QTextList of style QTextListFormat::ListDisc, indent 0.
+// - bullets: the block belongs to a QTextList of rtf::bulletListFormat() (rtf/Indents.h).
 // - a soft line break is U+2028, a tab U+0009.
 namespace rtf {
 

@@ -733,10 +733,7 @@ void Importer::insertParagraph()
     m_marker.clear();
     m_markerFormat = -1;
 
-    // Qt marks every paragraph of a list changed whenever one joins it, so a long run of
-    // bullets in one list costs time by the square of its length: runs share short lists.
-    constexpr int MaxListRun = 64;
-    if (m_list && m_list->count() >= MaxListRun)
+    if (m_list && m_list->count() >= MaxBulletListRun)
         m_list = nullptr;
     if (bullet && m_list)
         block.setObjectIndex(m_list->objectIndex());
@@ -759,12 +756,8 @@ void Importer::insertParagraph()
                                 m_formats[std::size_t(m_segments[k].format)]);
     }
     if (bullet) {
-        if (!m_list) {
-            QTextListFormat list;
-            list.setStyle(QTextListFormat::ListDisc);
-            list.setIndent(0);
-            m_list = m_cursor.createList(list);
-        }
+        if (!m_list)
+            m_list = m_cursor.createList(bulletListFormat());
     } else {
         m_list = nullptr;
     }

@@ -1,6 +1,7 @@
 // Reading and writing a 12 MB RTF file written by a word processor (20,000 paragraphs of
 // mixed formats). Reading is compared with building the same document straight through
 // QTextCursor, the way the reader itself builds it.
+#include "rtf/Indents.h"
 #include "rtf/Rtf.h"
 
 #include <benchmark/benchmark.h>
@@ -86,10 +87,7 @@ void build(QTextDocument &doc, const std::vector<Paragraph> &paragraphs)
         for (const Run &r : p.runs)
             cursor.insertText(r.text, r.format);
         if (p.bullet && !list) {
-            QTextListFormat lf;
-            lf.setStyle(QTextListFormat::ListDisc);
-            lf.setIndent(0);
-            list = cursor.createList(lf);
+            list = cursor.createList(rtf::bulletListFormat());
         } else if (!p.bullet) {
             list = nullptr;
         }

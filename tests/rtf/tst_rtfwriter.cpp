@@ -69,10 +69,7 @@ void generate(QTextDocument &doc, quint32 seed)
             if (list) {
                 list->add(cursor.block());
             } else {
-                QTextListFormat lf;
-                lf.setStyle(QTextListFormat::ListDisc);
-                lf.setIndent(0);
-                list = cursor.createList(lf);
+                list = cursor.createList(rtf::bulletListFormat());
             }
         } else {
             list = nullptr;
@@ -176,10 +173,7 @@ void TestRtfWriter::roundTripKeepsConsecutiveBulletsInOneList()
     QTextDocument doc;
     QTextCursor cursor(&doc);
     cursor.insertText(QStringLiteral("one"));
-    QTextListFormat lf;
-    lf.setStyle(QTextListFormat::ListDisc);
-    lf.setIndent(0);
-    cursor.createList(lf);
+    cursor.createList(rtf::bulletListFormat());
     cursor.insertBlock();
     cursor.insertText(QStringLiteral("two"));
     QTextDocument back;
