@@ -14,19 +14,6 @@ constexpr int FileMenu = 0;
 constexpr int SavePosition = 2;
 constexpr int SaveAsPosition = 3;
 
-void setOpenDialogDesign(plat::TOpenDialog &dialog, QWidget *owner)
-{
-    dialog.owner = owner;
-    dialog.Filter = QStringLiteral("Допустимые типы|*.txt;*.rtf;*.doc;*.htm*|Все файлы|*.*");
-    dialog.HideReadOnly = true;
-}
-
-void setSaveDialogDesign(plat::TSaveDialog &dialog, QWidget *owner)
-{
-    dialog.owner = owner;
-    dialog.Filter = QStringLiteral("Текстовый файл|*.txt|RTF|*.rtf");
-}
-
 // The extension the save dialog's type entry stands for.
 QString extensionForType(int filterIndex)
 {
@@ -84,7 +71,6 @@ void TForm1::Create1Click()
 void TForm1::Open1Click()
 {
     AskToSave();
-    setOpenDialogDesign(OpenDialog1, this);
     if (!OpenDialog1.Execute())
         return;
     const QString path = OpenDialog1.FileName;
@@ -110,7 +96,6 @@ void TForm1::Save1Click()
 
 void TForm1::Saveas1Click()
 {
-    setSaveDialogDesign(SaveDialog1, this);
     if (!SaveDialog1.Execute())
         throw plat::Abort{}; // silent here; abandons Save, and the question, when reached from them
     const QString chosen = SaveDialog1.FileName;
