@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <cmath>
+
+// The units the document model shares with RTF and the editor control.
+namespace rtf {
+
+// RTF and the editor keep sizes and indents in twentieths of a point (twips).
+inline constexpr int TwipsPerPoint = 20;
+
+// Twips from points, rounded to the nearest twip.
+inline int twips(qreal points)
+{
+    return int(std::lround(points * TwipsPerPoint));
+}
+
+// Points from twips, exact (every twip is a multiple of 1/20).
+constexpr qreal points(int twips)
+{
+    return qreal(twips) / TwipsPerPoint;
+}
+
+// The RTF character set of the editor's base font (\fcharset204, code page 1251).
+inline constexpr int CyrillicCharset = 204;
+
+} // namespace rtf
