@@ -1,30 +1,8 @@
-#include "formatting/Conversions.h"
+#include "formatting/RulerGeometry.h"
 #include "main_window/Unit1.h"
 
 #include <QComboBox>
 #include <QFrame>
-
-#include <algorithm>
-#include <climits>
-#include <cstdint>
-
-namespace {
-
-// Marker places stay well inside what a widget's geometry can hold, whatever indent a file
-// brought in.
-constexpr int MaxMarkerPlace = 1 << 22;
-
-int markerPlace(std::int64_t pixels)
-{
-    return int(std::clamp<std::int64_t>(pixels, -MaxMarkerPlace, MaxMarkerPlace));
-}
-
-int sum(int a, int b)
-{
-    return int(std::clamp<std::int64_t>(std::int64_t(a) + b, INT_MIN, INT_MAX));
-}
-
-} // namespace
 
 int TForm1::rulerClientWidth() const
 {
@@ -47,12 +25,11 @@ void TForm1::showCharacterFormat()
 void TForm1::memo1SelectionChange()
 {
     plat::TParaAttributes &paragraph = memo1->Paragraph();
-    const int cw = rulerClientWidth();
-    Label1->setLeft(markerPlace(std::int64_t(PointsToPixels(paragraph.FirstIndent())) + 2));
-    Label2->setLeft(markerPlace(
-        std::int64_t(PointsToPixels(sum(paragraph.LeftIndent(), paragraph.FirstIndent()))) + 2));
-    Label5->setLeft(
-        markerPlace(std::int64_t(cw - 6) - PointsToPixels(sum(paragraph.RightIndent(), 6))));
+    const ruler::Places places = ruler::placesFor(paragraph.FirstIndent(), paragraph.LeftIndent(),
+                                                  paragraph.RightIndent(), rulerClientWidth());
+    Label1->setLeft(places.first);
+    Label2->setLeft(places.left);
+    Label5->setLeft(places.right);
 
     showCharacterFormat();
 
@@ -81,9 +58,8 @@ void TForm1::ApplyRulerAndSyncBar()
 {
     plat::TParaAttributes &paragraph = memo1->Paragraph();
     const int g = MarkerGrabOffset;
-    paragraph.setFirstIndent(PixelsToPoints(Label1->Left() + g - 6));
-    const int first = paragraph.FirstIndent();
-    paragraph.setLeftIndent(PixelsToPoints(Label2->Left() + g - 6) - first);
-    paragraph.setRightIndent(PixelsToPoints(rulerClientWidth() - Label5->Left() + g - 2) - 12);
+    paragraph.setFirstIndent(ruler::firstIndentAt(Label1->Left(), g));
+    paragraph.setLeftIndent(ruler::leftIndentAt(Label2->Left(), g, paragraph.FirstIndent()));
+    paragraph.setRightIndent(ruler::rightIndentAt(Label5->Left(), g, rulerClientWidth()));
     showCharacterFormat();
 }

@@ -1,3 +1,4 @@
+#include "formatting/RulerGeometry.h"
 #include "main_window/Unit1.h"
 
 #include <QFrame>
@@ -27,9 +28,7 @@ void TForm1::dragMarker(plat::TArrowMarker *marker, int X, int Y)
     }
     if (MarkerDragging != 1)
         return;
-    marker->setLeft(marker->Left() + X - MarkerGrabOffset);
-    if (marker->Left() < 2)
-        marker->setLeft(2);
+    marker->setLeft(ruler::draggedPlace(marker->Left(), X, MarkerGrabOffset));
 }
 
 void TForm1::dropMarker(plat::TArrowMarker *marker, Qt::MouseButton button, int X, int Y)
