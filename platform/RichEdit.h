@@ -7,6 +7,8 @@
 #include <QTextCharFormat>
 #include <QTextEdit>
 
+#include <memory>
+
 namespace plat {
 
 class TRichEdit;
@@ -149,7 +151,7 @@ private:
     friend class TParaAttributes;
     friend class TRichEditLines;
     class Private;
-    Private *d;
+    std::unique_ptr<Private> d;
     TTextAttributes m_selAttributes{this};
     TParaAttributes m_paragraph{this};
     TRichEditLines m_lines{this};

@@ -1,0 +1,174 @@
+// Character attributes: the base format of new text and the font, size, style and colour of
+// the selection.
+
+#include "platform/RichEditPrivate.h"
+
+#include "rtf/Rtf.h"
+#include "rtf/Units.h"
+
+#include <QApplication>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <cmath>
+
+namespace plat {
+
+namespace {
+
+constexpr int MaxNameLength = 31;
+
+// Whole points from a value in points, through twentieths, dropping the remainder.
+int truncatedPoints(qreal points)
+{
+    return int(std::lround(points * 20)) / 20;
+}
+
+QColor windowTextColor()
+{
+    return QApplication::palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+QTextCharFormat TRichEdit::baseCharFormat()
+{
+    QTextCharFormat format;
+    format.setFontFamilies(QStringList{QStringLiteral("Arial")});
+    format.setFontPointSize(12);
+    format.setProperty(rtf::FontCharsetProperty, rtf::CyrillicCharset);
+    return format;
+}
+
+void TRichEdit::Private::applyBaseFormat()
+{
+    QTextCursor cursor(doc());
+    const QTextCharFormat base = baseCharFormat();
+    cursor.setBlockCharFormat(base);
+    q->setCurrentCharFormat(base);
+}
+
+QTextCharFormat TRichEdit::Private::selectionFormat() const
+{
+    const QTextCursor cursor = q->textCursor();
+    QTextCharFormat format = baseCharFormat();
+    if (!cursor.hasSelection()) {
+        format.merge(cursor.charFormat());
+        return format;
+    }
+    QTextCursor at(doc());
+    const int start = cursor.selectionStart();
+    at.setPosition(start);
+    // charFormat() is the format of the character before the cursor, except at the
+    // start of a block; step over the first selected character.
+    if (!at.atBlockStart() || at.atBlockEnd())
+        at.setPosition(start + 1);
+    format.merge(at.charFormat());
+    return format;
+}
+
+QString TTextAttributes::Name() const
+{
+    const QTextCharFormat format = m_edit->d->selectionFormat();
+    const QStringList families = format.fontFamilies().toStringList();
+    return families.isEmpty() ? format.property(QTextFormat::FontFamily).toString() : families.first();
+}
+
+void TTextAttributes::setName(const QString &name)
+{
+    const QString applied = name.left(MaxNameLength);
+    QTextCharFormat format;
+    format.setFontFamilies(QStringList{applied});
+    m_edit->d->mergeFormat(format);
+}
+
+int TTextAttributes::Size() const
+{
+    const qreal size = m_edit->d->selectionFormat().fontPointSize();
+    return truncatedPoints(size > 0 ? size : m_edit->Font().pointSizeF());
+}
+
+void TTextAttributes::setSize(int points)
+{
+    QTextCharFormat format;
+    format.setFontPointSize(richedit::clampPoints(points, 1));
+    m_edit->d->mergeFormat(format);
+}
+
+TFontStyles TTextAttributes::Style() const
+{
+    const QTextCharFormat format = m_edit->d->selectionFormat();
+    TFontStyles style;
+    if (format.fontWeight() >= QFont::Bold)
+        style |= fsBold;
+    if (format.fontItalic())
+        style |= fsItalic;
+    if (format.fontUnderline())
+        style |= fsUnderline;
+    if (format.fontStrikeOut())
+        style |= fsStrikeOut;
+    return style;
+}
+
+void TTextAttributes::setStyle(TFontStyles style)
+{
+    QTextCharFormat format;
+    format.setFontWeight(style & fsBold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(style & fsItalic);
+    format.setFontUnderline(style & fsUnderline);
+    format.setFontStrikeOut(style & fsStrikeOut);
+    m_edit->d->mergeFormat(format);
+}
+
+QColor TTextAttributes::Color() const
+{
+    const QTextCharFormat format = m_edit->d->selectionFormat();
+    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
+        return format.foreground().color();
+    return windowTextColor();
+}
+
+void TTextAttributes::setColor(const QColor &color)
+{
+    if (color.rgb() != windowTextColor().rgb()) {
+        QTextCharFormat format;
+        format.setForeground(color);
+        m_edit->d->mergeFormat(format);
+        return;
+    }
+    // The automatic colour is the absence of a colour; a merge cannot remove one, so each
+    // selected run gets its own format back without it.
+    QTextCursor selection = m_edit->textCursor();
+    if (!selection.hasSelection()) {
+        QTextCharFormat format = m_edit->currentCharFormat();
+        format.clearForeground();
+        m_edit->setCurrentCharFormat(format);
+        return;
+    }
+    QTextDocument *doc = m_edit->document();
+    const int start = selection.selectionStart();
+    const int end = selection.selectionEnd();
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (QTextBlock block = doc->findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const int from = std::max(start, fragment.position());
+            const int to = std::min(end, fragment.position() + fragment.length());
+            if (from >= to)
+                continue;
+            QTextCharFormat format = fragment.charFormat();
+            if (!format.hasProperty(QTextFormat::ForegroundBrush))
+                continue;
+            format.clearForeground();
+            cursor.setPosition(from);
+            cursor.setPosition(to, QTextCursor::KeepAnchor);
+            cursor.setCharFormat(format);
+        }
+    }
+    cursor.endEditBlock();
+}
+
+} // namespace plat

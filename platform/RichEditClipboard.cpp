@@ -1,0 +1,137 @@
+// The clipboard and the input limit: what Copy offers (RTF and plain text), what Paste
+// takes (RTF first), and the refusal of typed or pasted text beyond the limit.
+
+#include "platform/RichEditPrivate.h"
+
+#include "platform/RichEditText.h"
+#include "rtf/Rtf.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+
+namespace plat {
+
+namespace {
+
+const QString RtfMime = QStringLiteral("text/rtf");
+// What other programs name RTF on the clipboard besides text/rtf.
+const QString RtfMimeAliases[] = {QStringLiteral("application/rtf"), QStringLiteral("text/richtext")};
+
+QByteArray rtfOf(const QMimeData *source)
+{
+    if (source->hasFormat(RtfMime))
+        return source->data(RtfMime);
+    for (const QString &alias : RtfMimeAliases)
+        if (source->hasFormat(alias))
+            return source->data(alias);
+    return QByteArray();
+}
+
+} // namespace
+
+int TRichEdit::Private::room() const
+{
+    const QTextCursor cursor = q->textCursor();
+    const int selected = text::toEditor(doc(), cursor.selectionEnd())
+                         - text::toEditor(doc(), cursor.selectionStart());
+    return std::max(0, q->m_textLimit - (editorLength() - selected));
+}
+
+void TRichEdit::LimitText(int maxChars)
+{
+    m_textLimit = maxChars > 0 ? maxChars : 0x7FFFFFFF;
+}
+
+void TRichEdit::CutToClipboard()
+{
+    cut();
+}
+
+void TRichEdit::CopyToClipboard()
+{
+    copy();
+}
+
+void TRichEdit::PasteFromClipboard()
+{
+    paste();
+}
+
+void TRichEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (!isReadOnly()) {
+        int adds = 0;
+        const QString text = event->text();
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            adds = event->modifiers() & Qt::ShiftModifier ? 1 : 2;
+        else if (!text.isEmpty() && text.at(0).isPrint()
+                 && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+            adds = int(text.size());
+        if (adds > 0 && adds > d->room()) {
+            event->accept();
+            return;
+        }
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+void TRichEdit::inputMethodEvent(QInputMethodEvent *event)
+{
+    const int room = d->room();
+    if (!isReadOnly() && event->commitString().size() > room) {
+        QInputMethodEvent cut(event->preeditString(), event->attributes());
+        cut.setCommitString(event->commitString().left(room), event->replacementStart(),
+                            event->replacementLength());
+        QTextEdit::inputMethodEvent(&cut);
+        return;
+    }
+    QTextEdit::inputMethodEvent(event);
+}
+
+QMimeData *TRichEdit::createMimeDataFromSelection() const
+{
+    const QTextCursor cursor = textCursor();
+    auto *data = new QMimeData;
+    data->setData(RtfMime, rtf::writeRtf(cursor));
+    data->setText(text::toClipboardText(cursor.selectedText()));
+    return data;
+}
+
+bool TRichEdit::canInsertFromMimeData(const QMimeData *source) const
+{
+    return !rtfOf(source).isEmpty() || QTextEdit::canInsertFromMimeData(source);
+}
+
+void TRichEdit::insertFromMimeData(const QMimeData *source)
+{
+    if (isReadOnly() || !source)
+        return;
+    QTextDocumentFragment fragment;
+    const QByteArray rtfData = rtfOf(source);
+    if (!rtfData.isEmpty()) {
+        rtf::ReadOptions options;
+        options.baseFormat = baseCharFormat();
+        fragment = rtf::rtfFragment(rtfData, options);
+    }
+    if (fragment.isEmpty() && source->hasFormat(QStringLiteral("application/x-qrichtext")))
+        fragment = QTextDocumentFragment::fromHtml(
+            QString::fromUtf8(source->data(QStringLiteral("application/x-qrichtext"))), document());
+    if (fragment.isEmpty() && source->hasHtml())
+        fragment = QTextDocumentFragment::fromHtml(source->html(), document());
+    const int room = d->room();
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    if (!fragment.isEmpty()) {
+        cursor.insertFragment(text::cutFragment(fragment, room));
+    } else if (source->hasText()) {
+        cursor.insertText(text::fromEditorText(text::cutText(source->text(), room)));
+    }
+    cursor.endEditBlock();
+    setTextCursor(cursor);
+    ensureCursorVisible();
+}
+
+} // namespace plat

@@ -1,0 +1,145 @@
+// The clipboard and the input limit.
+
+#include "tst_richedit_fixture.h"
+
+#include <QClipboard>
+#include <QMimeData>
+
+using namespace richedit_test;
+
+class TestRichEditClipboard : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { plat::initApplication(); }
+
+    void textLimit_data();
+    void textLimit();
+    void copyOffersRtfAndPlainText();
+    void pastePrefersRtf();
+    void richPasteIsCutToTheLimit();
+};
+
+void TestRichEditClipboard::textLimit_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("typing") << "type";
+    QTest::newRow("typing after word wrap off and on") << "rewrap";
+    QTest::newRow("Enter counts two") << "enter";
+    QTest::newRow("plain paste is cut") << "paste";
+    QTest::newRow("paste over a selection") << "pasteOver";
+}
+
+void TestRichEditClipboard::textLimit()
+{
+    QFETCH(QString, how);
+    auto edit = makeEditor("abcde", 5, 0);
+    edit->LimitText(10);
+    QCOMPARE(edit->TextLimit(), 10);
+    if (how == "type" || how == "rewrap") {
+        if (how == "rewrap") {
+            edit->setWordWrap(false);
+            edit->setWordWrap(true);
+        }
+        QTest::keyClicks(edit.get(), "1234567");
+        QCOMPARE(edit->GetTextBuf(), QString("abcde12345"));
+    } else if (how == "enter") {
+        QTest::keyClicks(edit.get(), "123");
+        QCOMPARE(edit->GetTextLen(), 8);
+        QTest::keyClick(edit.get(), Qt::Key_Return);
+        QCOMPARE(edit->GetTextLen(), 10);
+        QTest::keyClick(edit.get(), Qt::Key_Return);
+        QTest::keyClick(edit.get(), Qt::Key_A);
+        QCOMPARE(edit->GetTextBuf(), QString("abcde123\r\n"));
+    } else if (how == "paste") {
+        QApplication::clipboard()->setText("123\n456789");
+        edit->PasteFromClipboard();
+        QCOMPARE(edit->GetTextBuf(), QString("abcde123\r\n"));
+        QCOMPARE(edit->SelStart(), 10);
+    } else if (how == "pasteOver") {
+        edit->setSelStart(1);
+        edit->setSelLength(3);
+        QApplication::clipboard()->setText("123456789");
+        edit->PasteFromClipboard();
+        QCOMPARE(edit->GetTextBuf(), QString("a12345678e"));
+    }
+}
+
+void TestRichEditClipboard::copyOffersRtfAndPlainText()
+{
+    auto edit = makeEditor("plain BOLD\r\nnext", 6, 10);
+    edit->setSelLength(4);
+    edit->SelAttributes().setStyle(plat::fsBold);
+    edit->setSelLength(10);
+    edit->CopyToClipboard();
+    const QMimeData *data = QApplication::clipboard()->mimeData();
+    QVERIFY(data->hasFormat("text/rtf"));
+    QVERIFY(data->data("text/rtf").startsWith("{\\rtf1"));
+    QCOMPARE(data->text(), QString("BOLD\nnext"));
+
+    // Cut removes the selection; Paste brings it back with its format.
+    edit->CutToClipboard();
+    QCOMPARE(edit->GetTextBuf(), QString("plain "));
+    edit->setSelStart(0);
+    edit->PasteFromClipboard();
+    QCOMPARE(edit->GetTextBuf(), QString("BOLD\r\nnextplain "));
+    edit->setSelStart(0);
+    edit->setSelLength(4);
+    QCOMPARE(int(edit->SelAttributes().Style()), int(plat::fsBold));
+    edit->setSelStart(12);
+    edit->setSelLength(5);
+    QCOMPARE(int(edit->SelAttributes().Style()), 0);
+}
+
+void TestRichEditClipboard::pastePrefersRtf()
+{
+    auto edit = makeEditor("", 0, 0);
+    auto *data = new QMimeData;
+    data->setData("text/rtf", "{\\rtf1\\ansi {\\i from rtf}}");
+    data->setHtml("<b>from html</b>");
+    data->setText("from text");
+    QApplication::clipboard()->setMimeData(data);
+    edit->PasteFromClipboard();
+    QCOMPARE(edit->GetTextBuf(), QString("from rtf"));
+    edit->setSelStart(0);
+    edit->setSelLength(4);
+    QCOMPARE(int(edit->SelAttributes().Style()), int(plat::fsItalic));
+
+    // Not RTF after all: Qt's rich form is next.
+    edit->Lines().Clear();
+    data = new QMimeData;
+    data->setData("text/rtf", "not rtf");
+    data->setHtml("<b>from html</b>");
+    data->setText("from text");
+    QApplication::clipboard()->setMimeData(data);
+    edit->PasteFromClipboard();
+    QCOMPARE(edit->GetTextBuf(), QString("from html"));
+    edit->setSelStart(0);
+    edit->setSelLength(4);
+    QCOMPARE(int(edit->SelAttributes().Style()), int(plat::fsBold));
+
+    // RTF under the name some programs give it.
+    edit->Lines().Clear();
+    data = new QMimeData;
+    data->setData("application/rtf", "{\\rtf1\\ansi {\\ul other name}}");
+    data->setText("from text");
+    QApplication::clipboard()->setMimeData(data);
+    edit->PasteFromClipboard();
+    QCOMPARE(edit->GetTextBuf(), QString("other name"));
+}
+
+void TestRichEditClipboard::richPasteIsCutToTheLimit()
+{
+    auto edit = makeEditor("abc", 3, 0);
+    edit->LimitText(9);
+    auto *data = new QMimeData;
+    data->setData("text/rtf", "{\\rtf1\\ansi {\\b one}\\par two three}");
+    QApplication::clipboard()->setMimeData(data);
+    edit->PasteFromClipboard();
+    QCOMPARE(edit->GetTextBuf(), QString("abcone\r\nt"));
+    edit->PasteFromClipboard();
+    QCOMPARE(edit->GetTextLen(), 9);
+}
+
+QTEST_MAIN(TestRichEditClipboard)
+#include "tst_richedit_clipboard.moc"
