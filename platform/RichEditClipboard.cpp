@@ -3,6 +3,7 @@
 
 #include "platform/RichEditPrivate.h"
 
+#include "platform/Dialogs.h"
 #include "platform/RichEditText.h"
 #include "rtf/Rtf.h"
 
@@ -62,15 +63,22 @@ void TRichEdit::PasteFromClipboard()
 
 void TRichEdit::keyPressEvent(QKeyEvent *event)
 {
+    const QString text = event->text();
+    const bool printable = !text.isEmpty() && text.at(0).isPrint();
+    // Alt combinations are commands (menus, shortcuts), never text; the window may still
+    // want them.
+    if (printable && (event->modifiers() & Qt::AltModifier)) {
+        event->ignore();
+        return;
+    }
     if (!isReadOnly()) {
         int adds = 0;
-        const QString text = event->text();
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
             adds = event->modifiers() & Qt::ShiftModifier ? 1 : 2;
-        else if (!text.isEmpty() && text.at(0).isPrint()
-                 && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
+        else if (printable && !(event->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
             adds = int(text.size());
         if (adds > 0 && adds > d->room()) {
+            MessageBeep();
             event->accept();
             return;
         }
@@ -82,6 +90,7 @@ void TRichEdit::inputMethodEvent(QInputMethodEvent *event)
 {
     const int room = d->room();
     if (!isReadOnly() && event->commitString().size() > room) {
+        MessageBeep();
         QInputMethodEvent cut(event->preeditString(), event->attributes());
         cut.setCommitString(event->commitString().left(room), event->replacementStart(),
                             event->replacementLength());
@@ -122,14 +131,17 @@ void TRichEdit::insertFromMimeData(const QMimeData *source)
     if (fragment.isEmpty() && source->hasHtml())
         fragment = QTextDocumentFragment::fromHtml(source->html(), document());
     const int room = d->room();
+    bool cut = false;
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
     if (!fragment.isEmpty()) {
-        cursor.insertFragment(text::cutFragment(fragment, room));
+        cursor.insertFragment(text::cutFragment(fragment, room, &cut));
     } else if (source->hasText()) {
-        cursor.insertText(text::fromEditorText(text::cutText(source->text(), room)));
+        cursor.insertText(text::fromEditorText(text::cutText(source->text(), room, &cut)));
     }
     cursor.endEditBlock();
+    if (cut)
+        MessageBeep();
     setTextCursor(cursor);
     ensureCursorVisible();
 }

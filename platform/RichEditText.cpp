@@ -90,8 +90,10 @@ QString toClipboardText(const QString &qtText)
     return out;
 }
 
-QString cutText(const QString &plain, int room)
+QString cutText(const QString &plain, int room, bool *cut)
 {
+    if (cut)
+        *cut = false;
     int used = 0;
     for (qsizetype i = 0; i < plain.size(); ++i) {
         const QChar c = plain.at(i);
@@ -105,16 +107,21 @@ QString cutText(const QString &plain, int room)
             width = 2; // never split a pair
             ++next;
         }
-        if (used + width > room)
+        if (used + width > room) {
+            if (cut)
+                *cut = true;
             return plain.left(i);
+        }
         used += width;
         i = next - 1;
     }
     return plain;
 }
 
-QTextDocumentFragment cutFragment(const QTextDocumentFragment &fragment, int room)
+QTextDocumentFragment cutFragment(const QTextDocumentFragment &fragment, int room, bool *cut)
 {
+    if (cut)
+        *cut = false;
     const QString raw = fragment.toRawText();
     if (raw.size() + raw.count(QChar::ParagraphSeparator) <= room)
         return fragment;
@@ -123,6 +130,8 @@ QTextDocumentFragment cutFragment(const QTextDocumentFragment &fragment, int roo
     cursor.insertFragment(fragment);
     if (editorLength(&scratch) <= room)
         return fragment;
+    if (cut)
+        *cut = true;
     cursor.setPosition(0);
     cursor.setPosition(toQt(&scratch, room), QTextCursor::KeepAnchor);
     return cursor.selection();

@@ -25,8 +25,9 @@ QString fromEditorText(const QString &plain);
 // For the clipboard: LF between paragraphs and for soft breaks.
 QString toClipboardText(const QString &qtText);
 
-// The first part of plain text or a fragment that fits in room editor characters.
-QString cutText(const QString &plain, int room);
-QTextDocumentFragment cutFragment(const QTextDocumentFragment &fragment, int room);
+// The first part of plain text or a fragment that fits in room editor characters; *cut
+// tells whether anything was left out.
+QString cutText(const QString &plain, int room, bool *cut = nullptr);
+QTextDocumentFragment cutFragment(const QTextDocumentFragment &fragment, int room, bool *cut = nullptr);
 
 } // namespace plat::text

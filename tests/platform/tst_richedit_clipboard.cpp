@@ -2,7 +2,10 @@
 
 #include "tst_richedit_fixture.h"
 
+#include "tests/common/ScriptedDialogs.h"
+
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QMimeData>
 
 using namespace richedit_test;
@@ -23,26 +26,33 @@ private slots:
 void TestRichEditClipboard::textLimit_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("typing") << "type";
-    QTest::newRow("typing after word wrap off and on") << "rewrap";
-    QTest::newRow("Enter counts two") << "enter";
-    QTest::newRow("plain paste is cut") << "paste";
-    QTest::newRow("paste over a selection") << "pasteOver";
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("beeps"); // one for each refused or shortened input
+    QTest::newRow("typing within the limit") << "fits" << "abcde123" << 0;
+    QTest::newRow("typing") << "type" << "abcde12345" << 2;
+    QTest::newRow("typing after word wrap off and on") << "rewrap" << "abcde12345" << 2;
+    QTest::newRow("Enter counts two") << "enter" << "abcde123\r\n" << 2;
+    QTest::newRow("plain paste is cut") << "paste" << "abcde123\r\n" << 1;
+    QTest::newRow("paste over a selection") << "pasteOver" << "a12345678e" << 1;
+    QTest::newRow("paste into a full editor") << "pasteFull" << "abcde12345" << 1;
+    QTest::newRow("input method commit is cut") << "inputMethod" << "abcde12345" << 1;
 }
 
 void TestRichEditClipboard::textLimit()
 {
     QFETCH(QString, how);
+    ScriptedDialogs dialogs;
     auto edit = makeEditor("abcde", 5, 0);
     edit->LimitText(10);
     QCOMPARE(edit->TextLimit(), 10);
-    if (how == "type" || how == "rewrap") {
+    if (how == "fits") {
+        QTest::keyClicks(edit.get(), "123");
+    } else if (how == "type" || how == "rewrap") {
         if (how == "rewrap") {
             edit->setWordWrap(false);
             edit->setWordWrap(true);
         }
         QTest::keyClicks(edit.get(), "1234567");
-        QCOMPARE(edit->GetTextBuf(), QString("abcde12345"));
     } else if (how == "enter") {
         QTest::keyClicks(edit.get(), "123");
         QCOMPARE(edit->GetTextLen(), 8);
@@ -50,19 +60,28 @@ void TestRichEditClipboard::textLimit()
         QCOMPARE(edit->GetTextLen(), 10);
         QTest::keyClick(edit.get(), Qt::Key_Return);
         QTest::keyClick(edit.get(), Qt::Key_A);
-        QCOMPARE(edit->GetTextBuf(), QString("abcde123\r\n"));
     } else if (how == "paste") {
         QApplication::clipboard()->setText("123\n456789");
         edit->PasteFromClipboard();
-        QCOMPARE(edit->GetTextBuf(), QString("abcde123\r\n"));
         QCOMPARE(edit->SelStart(), 10);
     } else if (how == "pasteOver") {
         edit->setSelStart(1);
         edit->setSelLength(3);
         QApplication::clipboard()->setText("123456789");
         edit->PasteFromClipboard();
-        QCOMPARE(edit->GetTextBuf(), QString("a12345678e"));
+    } else if (how == "pasteFull") {
+        QTest::keyClicks(edit.get(), "12345");
+        QApplication::clipboard()->setText("more");
+        edit->PasteFromClipboard();
+    } else if (how == "inputMethod") {
+        QInputMethodEvent event;
+        event.setCommitString("1234567");
+        QApplication::sendEvent(edit.get(), &event);
     }
+    QFETCH(QString, text);
+    QCOMPARE(edit->GetTextBuf(), text);
+    QFETCH(int, beeps);
+    QCOMPARE(dialogs.beeps(), beeps);
 }
 
 void TestRichEditClipboard::copyOffersRtfAndPlainText()
@@ -130,6 +149,7 @@ void TestRichEditClipboard::pastePrefersRtf()
 
 void TestRichEditClipboard::richPasteIsCutToTheLimit()
 {
+    ScriptedDialogs dialogs;
     auto edit = makeEditor("abc", 3, 0);
     edit->LimitText(9);
     auto *data = new QMimeData;
@@ -137,8 +157,10 @@ void TestRichEditClipboard::richPasteIsCutToTheLimit()
     QApplication::clipboard()->setMimeData(data);
     edit->PasteFromClipboard();
     QCOMPARE(edit->GetTextBuf(), QString("abcone\r\nt"));
+    QCOMPARE(dialogs.beeps(), 1);
     edit->PasteFromClipboard();
     QCOMPARE(edit->GetTextLen(), 9);
+    QCOMPARE(dialogs.beeps(), 2);
 }
 
 QTEST_MAIN(TestRichEditClipboard)

@@ -21,6 +21,8 @@ private slots:
     void selTextTakesTheFormatAtTheSelection();
     void selectionChangeFiresOnce_data();
     void selectionChangeFiresOnce();
+    void altCombinationsTypeNothing_data();
+    void altCombinationsTypeNothing();
     void mouseDown();
     void tabMovesFocus();
     void designSettings();
@@ -109,6 +111,29 @@ void TestRichEditControl::selectionChangeFiresOnce()
         edit->Undo();
     QApplication::processEvents();
     QCOMPARE(spy.count(), 1);
+}
+
+void TestRichEditControl::altCombinationsTypeNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("letter alone types") << int(Qt::Key_F) << int(Qt::NoModifier) << "f";
+    QTest::newRow("Alt+F") << int(Qt::Key_F) << int(Qt::AltModifier) << "";
+    QTest::newRow("Alt+Q") << int(Qt::Key_Q) << int(Qt::AltModifier) << "";
+    QTest::newRow("Alt+Shift+A") << int(Qt::Key_A) << int(Qt::AltModifier | Qt::ShiftModifier) << "";
+    QTest::newRow("Alt+1") << int(Qt::Key_1) << int(Qt::AltModifier) << "";
+}
+
+void TestRichEditControl::altCombinationsTypeNothing()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    auto edit = makeEditor("", 0, 0);
+    QTest::keyClick(edit.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QFETCH(QString, text);
+    QCOMPARE(edit->GetTextBuf(), text);
+    QCOMPARE(edit->Modified(), !text.isEmpty());
 }
 
 void TestRichEditControl::mouseDown()
