@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QString>
 
+struct FormatBarState;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -201,7 +202,7 @@ private: // formatting (formatting/)
     void dropMarker(plat::TArrowMarker *marker, Qt::MouseButton button, int X, int Y);
     plat::TArrowMarker *markerUnder(plat::TArrowMarker *marker, int X, int Y) const;
     int rulerClientWidth() const;
-    void showCharacterFormat();
+    void showCharacterFormat(const FormatBarState &state);
 };
 
 // The main window's single instance, through which the secondary windows reach the editor.
