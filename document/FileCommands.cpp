@@ -3,11 +3,7 @@
 #include "platform/Application.h"
 #include "platform/Errors.h"
 
-#include <QFileInfo>
-
 namespace {
-
-const QString Untitled = QStringLiteral("untitled");
 
 // Positions in the File menu, separators counted.
 constexpr int FileMenu = 0;
@@ -24,7 +20,7 @@ QString extensionForType(int filterIndex)
 
 void TForm1::UpdateTitle()
 {
-    setWindowTitle(CurrentFileName + QStringLiteral(" - ") + QLatin1String(plat::ApplicationTitle));
+    setWindowTitle(Document.title());
 }
 
 void TForm1::AskToSave()
@@ -63,8 +59,7 @@ void TForm1::Create1Click()
     if (memo1->Modified())
         AskToSave();
     memo1->Lines().Clear();
-    CurrentFileName = Untitled;
-    CurrentFilePath.clear();
+    Document = DocumentState();
     UpdateTitle();
 }
 
@@ -75,8 +70,7 @@ void TForm1::Open1Click()
         return;
     const QString path = OpenDialog1.FileName;
     memo1->Lines().LoadFromFile(path);
-    CurrentFileName = NamePartOf(path);
-    CurrentFilePath = QFileInfo(path).absoluteFilePath();
+    Document = DocumentState::readFrom(path);
     UpdateTitle();
     memo1->setReadOnlyState(OpenDialog1.ReadOnlyChecked);
     memo1->setModified(false);
@@ -84,13 +78,13 @@ void TForm1::Open1Click()
 
 void TForm1::Save1Click()
 {
-    if (CurrentFileName == Untitled) {
+    if (Document.isUntitled()) {
         // Save as clears the flag itself; a cancelled dialog raises Abort, which leaves the
         // flag set and ends this command too.
         plat::RunMenuItem(plat::MenuItemAt(MainMenu1, FileMenu, SaveAsPosition));
         return;
     }
-    memo1->Lines().SaveToFile(CurrentFilePath.isEmpty() ? CurrentFileName : CurrentFilePath);
+    memo1->Lines().SaveToFile(Document.saveTarget());
     memo1->setModified(false);
 }
 
@@ -102,8 +96,7 @@ void TForm1::Saveas1Click()
     const QString extension = extensionForType(SaveDialog1.FilterIndex);
     const QString path = chosen.endsWith(extension, Qt::CaseInsensitive) ? chosen : chosen + extension;
     memo1->Lines().SaveToFile(path);
-    CurrentFileName = NamePartOf(chosen);
-    CurrentFilePath = QFileInfo(path).absoluteFilePath();
+    Document = DocumentState::savedAs(chosen, path);
     UpdateTitle();
     memo1->setModified(false);
 }

@@ -553,7 +553,7 @@ void tst_Form1::closeQuery()
     m_form->memo1->setPlainText(QStringLiteral("draft"));
     m_form->memo1->setModified(modified);
     if (!savePath.isEmpty())
-        m_form->CurrentFileName = m_form->CurrentFilePath = savePath;
+        m_form->Document = DocumentState::readFrom(savePath);
     if (answer >= 0)
         m_dialogs->answerMessage(plat::MsgButton(answer));
     QCOMPARE(m_form->close(), closes);
