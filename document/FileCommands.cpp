@@ -1,14 +1,10 @@
 #include "document/DocumentState.h"
+#include "main_window/MenuPositions.h"
 #include "main_window/Unit1.h"
 #include "platform/Application.h"
 #include "platform/Errors.h"
 
 namespace {
-
-// Positions in the File menu, separators counted.
-constexpr int FileMenu = 0;
-constexpr int SavePosition = 2;
-constexpr int SaveAsPosition = 3;
 
 // The extension the save dialog's type entry stands for.
 QString extensionForType(int filterIndex)
@@ -38,7 +34,7 @@ void TForm1::AskToSave()
     case plat::MsgButton::Yes:
         // A failed save, or a cancelled Save-as dialog, raises out of the menu item and so
         // abandons the command that asked: the document stays unsaved and in place.
-        plat::RunMenuItem(plat::MenuItemAt(MainMenu1, FileMenu, SavePosition));
+        plat::RunMenuItem(MenuItemAt(MainMenu1, menupos::Save));
         return;
     case plat::MsgButton::No:
         return;
@@ -81,7 +77,7 @@ void TForm1::Save1Click()
     if (Document.isUntitled()) {
         // Save as clears the flag itself; a cancelled dialog raises Abort, which leaves the
         // flag set and ends this command too.
-        plat::RunMenuItem(plat::MenuItemAt(MainMenu1, FileMenu, SaveAsPosition));
+        plat::RunMenuItem(MenuItemAt(MainMenu1, menupos::SaveAs));
         return;
     }
     memo1->Lines().SaveToFile(Document.saveTarget());
