@@ -1,5 +1,9 @@
 #include "document/DocumentState.h"
 
+#include "platform/Application.h"
+
+#include <QFileInfo>
+
 #include <algorithm>
 
 QString NamePartOf(const QString &path)
@@ -8,4 +12,26 @@ QString NamePartOf(const QString &path)
     // from elsewhere may still use backslashes.
     const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/')));
     return cut < 0 ? path : path.mid(cut + 1);
+}
+
+const QString DocumentState::UntitledName = QStringLiteral("untitled");
+
+DocumentState DocumentState::readFrom(const QString &path)
+{
+    return {NamePartOf(path), QFileInfo(path).absoluteFilePath()};
+}
+
+DocumentState DocumentState::argument(const QString &path)
+{
+    return {path, QFileInfo(path).absoluteFilePath()};
+}
+
+DocumentState DocumentState::savedAs(const QString &chosenPath, const QString &path)
+{
+    return {NamePartOf(chosenPath), QFileInfo(path).absoluteFilePath()};
+}
+
+QString DocumentState::title() const
+{
+    return m_name + QStringLiteral(" - ") + QLatin1String(plat::ApplicationTitle);
 }

@@ -1,18 +1,10 @@
 #include "document/DocumentState.h"
+#include "main_window/MenuPositions.h"
 #include "main_window/Unit1.h"
 #include "platform/Application.h"
 #include "platform/Errors.h"
 
-#include <QFileInfo>
-
 namespace {
-
-const QString Untitled = QStringLiteral("untitled");
-
-// Positions in the File menu, separators counted.
-constexpr int FileMenu = 0;
-constexpr int SavePosition = 2;
-constexpr int SaveAsPosition = 3;
 
 // The extension the save dialog's type entry stands for.
 QString extensionForType(int filterIndex)
@@ -24,7 +16,7 @@ QString extensionForType(int filterIndex)
 
 void TForm1::UpdateTitle()
 {
-    setWindowTitle(CurrentFileName + QStringLiteral(" - ") + QLatin1String(plat::ApplicationTitle));
+    setWindowTitle(Document.title());
 }
 
 void TForm1::AskToSave()
@@ -42,7 +34,7 @@ void TForm1::AskToSave()
     case plat::MsgButton::Yes:
         // A failed save, or a cancelled Save-as dialog, raises out of the menu item and so
         // abandons the command that asked: the document stays unsaved and in place.
-        plat::RunMenuItem(plat::MenuItemAt(MainMenu1, FileMenu, SavePosition));
+        plat::RunMenuItem(MenuItemAt(MainMenu1, menupos::Save));
         return;
     case plat::MsgButton::No:
         return;
@@ -63,8 +55,7 @@ void TForm1::Create1Click()
     if (memo1->Modified())
         AskToSave();
     memo1->Lines().Clear();
-    CurrentFileName = Untitled;
-    CurrentFilePath.clear();
+    Document = DocumentState();
     UpdateTitle();
 }
 
@@ -75,8 +66,7 @@ void TForm1::Open1Click()
         return;
     const QString path = OpenDialog1.FileName;
     memo1->Lines().LoadFromFile(path);
-    CurrentFileName = NamePartOf(path);
-    CurrentFilePath = QFileInfo(path).absoluteFilePath();
+    Document = DocumentState::readFrom(path);
     UpdateTitle();
     memo1->setReadOnlyState(OpenDialog1.ReadOnlyChecked);
     memo1->setModified(false);
@@ -84,13 +74,13 @@ void TForm1::Open1Click()
 
 void TForm1::Save1Click()
 {
-    if (CurrentFileName == Untitled) {
+    if (Document.isUntitled()) {
         // Save as clears the flag itself; a cancelled dialog raises Abort, which leaves the
         // flag set and ends this command too.
-        plat::RunMenuItem(plat::MenuItemAt(MainMenu1, FileMenu, SaveAsPosition));
+        plat::RunMenuItem(MenuItemAt(MainMenu1, menupos::SaveAs));
         return;
     }
-    memo1->Lines().SaveToFile(CurrentFilePath.isEmpty() ? CurrentFileName : CurrentFilePath);
+    memo1->Lines().SaveToFile(Document.saveTarget());
     memo1->setModified(false);
 }
 
@@ -102,8 +92,7 @@ void TForm1::Saveas1Click()
     const QString extension = extensionForType(SaveDialog1.FilterIndex);
     const QString path = chosen.endsWith(extension, Qt::CaseInsensitive) ? chosen : chosen + extension;
     memo1->Lines().SaveToFile(path);
-    CurrentFileName = NamePartOf(chosen);
-    CurrentFilePath = QFileInfo(path).absoluteFilePath();
+    Document = DocumentState::savedAs(chosen, path);
     UpdateTitle();
     memo1->setModified(false);
 }

@@ -1,3 +1,4 @@
+#include "formatting/FormatBarState.h"
 #include "formatting/RulerGeometry.h"
 #include "main_window/Unit1.h"
 
@@ -9,17 +10,16 @@ int TForm1::rulerClientWidth() const
     return CoolBar1->contentsRect().width();
 }
 
-// The font name, size, styles and bullet state of the selection, shown in the toolbar.
-void TForm1::showCharacterFormat()
+// The font name, size, styles and bullet state, shown in the toolbar.
+void TForm1::showCharacterFormat(const FormatBarState &state)
 {
-    ComboBox1->setEditText(memo1->SelAttributes().Name());
-    Edit1->setEditText(QString::number(memo1->SelAttributes().Size()));
-    const plat::TFontStyles style = memo1->SelAttributes().Style();
-    ToolButton18->setDown(style.testFlag(plat::fsBold));
-    ToolButton19->setDown(style.testFlag(plat::fsItalic));
-    ToolButton20->setDown(style.testFlag(plat::fsUnderline));
-    ToolButton21->setDown(style.testFlag(plat::fsStrikeOut));
-    ToolButton25->setDown(memo1->Paragraph().Numbering() != plat::nsNone);
+    ComboBox1->setEditText(state.fontName);
+    Edit1->setEditText(QString::number(state.size));
+    ToolButton18->setDown(state.style.testFlag(plat::fsBold));
+    ToolButton19->setDown(state.style.testFlag(plat::fsItalic));
+    ToolButton20->setDown(state.style.testFlag(plat::fsUnderline));
+    ToolButton21->setDown(state.style.testFlag(plat::fsStrikeOut));
+    ToolButton25->setDown(state.bullets);
 }
 
 void TForm1::memo1SelectionChange()
@@ -31,26 +31,12 @@ void TForm1::memo1SelectionChange()
     Label2->setLeft(places.left);
     Label5->setLeft(places.right);
 
-    showCharacterFormat();
-
-    switch (paragraph.Alignment()) {
-    case plat::taLeftJustify:
-        ToolButton16->setDown(true);
-        ToolButton22->setDown(false);
-        ToolButton23->setDown(false);
-        break;
-    case plat::taCenter:
-        ToolButton16->setDown(false);
-        ToolButton22->setDown(true);
-        ToolButton23->setDown(false);
-        break;
-    case plat::taRightJustify:
-        ToolButton16->setDown(false);
-        ToolButton22->setDown(false);
-        ToolButton23->setDown(true);
-        break;
-    default: // justified text from a file: no button stands for it
-        break;
+    const FormatBarState state = formatBarStateOf(*memo1);
+    showCharacterFormat(state);
+    if (state.alignment) {
+        ToolButton16->setDown(*state.alignment == plat::taLeftJustify);
+        ToolButton22->setDown(*state.alignment == plat::taCenter);
+        ToolButton23->setDown(*state.alignment == plat::taRightJustify);
     }
 }
 
@@ -61,5 +47,5 @@ void TForm1::ApplyRulerAndSyncBar()
     paragraph.setFirstIndent(ruler::firstIndentAt(Label1->Left(), g));
     paragraph.setLeftIndent(ruler::leftIndentAt(Label2->Left(), g, paragraph.FirstIndent()));
     paragraph.setRightIndent(ruler::rightIndentAt(Label5->Left(), g, rulerClientWidth()));
-    showCharacterFormat();
+    showCharacterFormat(formatBarStateOf(*memo1));
 }

@@ -1,6 +1,5 @@
+#include "main_window/MenuPositions.h"
 #include "main_window/Unit1.h"
-
-#include "platform/Menus.h"
 
 void TForm1::ToolButton16Click()
 {
@@ -49,7 +48,7 @@ void TForm1::ToolButton25Click()
 void TForm1::Marker1Click()
 {
     // The item's own image is its state: the Markers button may have changed meanwhile.
-    QAction *item = plat::MenuItemAt(MainMenu1, 2, 3);
+    QAction *item = MenuItemAt(MainMenu1, menupos::Marker);
     const bool checked = plat::ImageIndex(item) != -1;
     plat::SetImageIndex(item, ImageList1, checked ? -1 : plat::CheckImage);
     ToolButton25->setDown(!checked);
@@ -62,5 +61,5 @@ void TForm1::Wordwrap1Click()
     const bool wrap = !memo1->WordWrap();
     memo1->setWordWrap(wrap);
     memo1->setModified(modified); // a change of the view, not of the document
-    plat::SetImageIndex(plat::MenuItemAt(MainMenu1, 2, 2), ImageList1, wrap ? plat::CheckImage : -1);
+    plat::SetImageIndex(MenuItemAt(MainMenu1, menupos::WordWrap), ImageList1, wrap ? plat::CheckImage : -1);
 }

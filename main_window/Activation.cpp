@@ -3,7 +3,6 @@
 #include "platform/Application.h"
 
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -40,14 +39,11 @@ void TForm1::FormActivate()
 {
     const bool first = !FontListFilled;
     if (first) {
-        CurrentFileName = QStringLiteral("untitled");
-        CurrentFilePath.clear();
+        Document = DocumentState();
         if (!CommandLineFile.isEmpty()) {
-            // Until the read succeeds the whole argument is the name, and Save writes there.
-            CurrentFileName = CommandLineFile;
-            CurrentFilePath = QFileInfo(CommandLineFile).absoluteFilePath();
+            Document = DocumentState::argument(CommandLineFile);
             memo1->Lines().LoadFromFile(CommandLineFile);
-            CurrentFileName = NamePartOf(CommandLineFile);
+            Document = DocumentState::readFrom(CommandLineFile);
         }
         UpdateTitle();
         fillFontBox(ComboBox1);

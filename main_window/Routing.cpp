@@ -1,64 +1,59 @@
+#include "main_window/MenuPositions.h"
 #include "main_window/Unit1.h"
 
-#include "platform/Menus.h"
-
-// Each button runs the menu item at its fixed (menu, position), separators counted, so
-// that button and menu behave alike.
-namespace {
-constexpr int FileMenu = 0, EditMenu = 1, InsertMenu = 4;
-}
+// Each button runs the menu item at its fixed place, so that button and menu behave alike.
 
 void TForm1::ToolButton1Click()
 {
-    plat::RunMenuItem(plat::MenuItemAt(MainMenu1, FileMenu, 0)); // Create
+    plat::RunMenuItem(MenuItemAt(MainMenu1, menupos::Create));
 }
 
 void TForm1::ToolButton2Click()
 {
-    plat::RunMenuItem(plat::MenuItemAt(MainMenu1, FileMenu, 1)); // Open
+    plat::RunMenuItem(MenuItemAt(MainMenu1, menupos::Open));
 }
 
 void TForm1::ToolButton3Click()
 {
-    plat::RunMenuItem(plat::MenuItemAt(MainMenu1, FileMenu, 2)); // Save
+    plat::RunMenuItem(MenuItemAt(MainMenu1, menupos::Save));
 }
 
 void TForm1::ToolButton4Click()
 {
-    plat::RunMenuItem(plat::MenuItemAt(MainMenu1, FileMenu, 6)); // Print, not Printer Setup
+    plat::RunMenuItem(MenuItemAt(MainMenu1, menupos::Print)); // not Printer Setup
 }
 
 void TForm1::ToolButton6Click()
 {
-    plat::RunMenuItem(plat::MenuItemAt(MainMenu1, EditMenu, 7)); // Find
+    plat::RunMenuItem(MenuItemAt(MainMenu1, menupos::Find));
 }
 
 void TForm1::ToolButton8Click()
 {
-    plat::RunMenuItem(plat::MenuItemAt(MainMenu1, EditMenu, 2)); // Cut
+    plat::RunMenuItem(MenuItemAt(MainMenu1, menupos::Cut));
 }
 
 void TForm1::ToolButton9Click()
 {
-    plat::RunMenuItem(plat::MenuItemAt(MainMenu1, EditMenu, 3)); // Copy
+    plat::RunMenuItem(MenuItemAt(MainMenu1, menupos::Copy));
 }
 
 void TForm1::ToolButton10Click()
 {
-    plat::RunMenuItem(plat::MenuItemAt(MainMenu1, EditMenu, 4)); // Paste
+    plat::RunMenuItem(MenuItemAt(MainMenu1, menupos::Paste));
 }
 
 void TForm1::ToolButton11Click()
 {
-    plat::RunMenuItem(plat::MenuItemAt(MainMenu1, EditMenu, 0)); // Undo
+    plat::RunMenuItem(MenuItemAt(MainMenu1, menupos::Undo));
 }
 
 void TForm1::ToolButton28Click()
 {
-    plat::RunMenuItem(plat::MenuItemAt(MainMenu1, InsertMenu, 0)); // Date/Time
+    plat::RunMenuItem(MenuItemAt(MainMenu1, menupos::DateTime));
 }
 
 void TForm1::ToolButton27Click()
 {
-    plat::RunMenuItem(plat::MenuItemAt(MainMenu1, InsertMenu, 1)); // Symbols
+    plat::RunMenuItem(MenuItemAt(MainMenu1, menupos::Symbols));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/DocumentState.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Menus.h"
@@ -9,6 +10,7 @@
 #include <QMainWindow>
 #include <QString>
 
+struct FormatBarState;
 class QAction;
 class QComboBox;
 class QFrame;
@@ -28,8 +30,8 @@ public:
     ~TForm1() override;
 
     // --- Shared state of the window's unit -------------------------------------------------
-    QString CurrentFileName;
-    QString CurrentFilePath;   // full path of the file last read or written; Save writes here
+    DocumentState Document;    // the document's name and where Save writes it
+    const QString &CurrentFileName() const { return Document.name(); }
     bool FontListFilled = false;
     int MarkerDragging = 0;
     int MarkerGrabOffset = 5;  // half the first-line marker's width, as its first press sets it
@@ -201,7 +203,7 @@ private: // formatting (formatting/)
     void dropMarker(plat::TArrowMarker *marker, Qt::MouseButton button, int X, int Y);
     plat::TArrowMarker *markerUnder(plat::TArrowMarker *marker, int X, int Y) const;
     int rulerClientWidth() const;
-    void showCharacterFormat();
+    void showCharacterFormat(const FormatBarState &state);
 };
 
 // The main window's single instance, through which the secondary windows reach the editor.

@@ -100,13 +100,13 @@ private slots:
 
         QCOMPARE(dialogs->shown().size(), 0);
         QCOMPARE(Form1->windowTitle(), title + Suffix);
-        QCOMPARE(Form1->CurrentFileName, title);
+        QCOMPARE(Form1->CurrentFileName(), title);
         QCOMPARE(Form1->memo1->toPlainText(), text);
         QVERIFY(!Form1->memo1->Modified());
         QVERIFY(!Form1->memo1->ReadOnly());
         QVERIFY(Form1->FontListFilled);
         if (!argument.isEmpty())
-            QCOMPARE(Form1->CurrentFilePath, QFileInfo(argument).absoluteFilePath());
+            QCOMPARE(Form1->Document.path(), QFileInfo(argument).absoluteFilePath());
 
         QCOMPARE(Form1->ComboBox1->currentText(), plat::sansSerifSubstitute());
         QCOMPARE(Form1->Edit1->currentText(), QStringLiteral("12"));
@@ -131,7 +131,7 @@ private slots:
         const QString error = QStringLiteral("Cannot open file later.rtf.");
         QCOMPARE(dialogs->errors(), QStringList{error});
         QCOMPARE(Form1->windowTitle(), QStringLiteral("Vemra Revo"));
-        QCOMPARE(Form1->CurrentFileName, QStringLiteral("later.rtf"));
+        QCOMPARE(Form1->CurrentFileName(), QStringLiteral("later.rtf"));
         QCOMPARE(Form1->ComboBox1->count(), 0);
         QCOMPARE(Form1->memo1->toPlainText(), QString());
         QVERIFY(!Form1->FontListFilled);
@@ -171,7 +171,7 @@ private slots:
 
         returnFromSecondaryWindow();
 
-        QCOMPARE(Form1->CurrentFileName, QStringLiteral("letter.rtf"));
+        QCOMPARE(Form1->CurrentFileName(), QStringLiteral("letter.rtf"));
         QCOMPARE(Form1->windowTitle(), "letter.rtf" + Suffix);
         QCOMPARE(Form1->memo1->toPlainText(), QStringLiteral("Hi Dear Ann"));
         QVERIFY(Form1->memo1->Modified());

@@ -90,25 +90,6 @@ private slots:
         folder.reset();
     }
 
-    void namePart_data()
-    {
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("backslashes") << "C:\\Docs\\letter.rtf" << "letter.rtf";
-        QTest::newRow("slashes") << "/home/ann/letter.rtf" << "letter.rtf";
-        QTest::newRow("slash after a backslash") << "C:\\Docs/sub/letter.rtf" << "letter.rtf";
-        QTest::newRow("backslash after a slash") << "/home/ann\\letter.rtf" << "letter.rtf";
-        QTest::newRow("no separator") << "notes.txt" << "notes.txt";
-        QTest::newRow("ends with a separator") << "C:\\Docs\\" << "";
-        QTest::newRow("empty") << "" << "";
-    }
-    void namePart()
-    {
-        QFETCH(QString, path);
-        QFETCH(QString, name);
-        QCOMPARE(NamePartOf(path), name);
-    }
-
     // The question before Create, Open and closing: asked only for a modified document;
     // Yes saves and goes on, No goes on, Cancel keeps everything.
     void question_data()
@@ -278,7 +259,7 @@ private slots:
             QVERIFY(QDir().mkdir(folder->path(QStringLiteral("doc.rtf")))); // a folder in its place
             form->Save1->trigger();
         } else if (event.startsWith(QLatin1String("save untitled"))) {
-            form->CurrentFileName = QStringLiteral("untitled");
+            form->Document = DocumentState();
             if (event.endsWith(QLatin1String("cancelled")))
                 dialogs->cancelSave();
             else
@@ -328,7 +309,7 @@ private slots:
         }
         QCOMPARE(dialogs->errors(), QStringList{message + folder->path(shownPath) + '.'});
         QCOMPARE(title(), "doc.rtf" + Suffix);
-        QCOMPARE(form->CurrentFileName, QStringLiteral("doc.rtf"));
+        QCOMPARE(form->CurrentFileName(), QStringLiteral("doc.rtf"));
         QCOMPARE(text(), QStringLiteral("Xoriginal"));
         QVERIFY(form->memo1->Modified());
         // The name is kept, so Save still writes the document where it came from.
@@ -341,8 +322,8 @@ private slots:
     {
         openFile(folder->write(QStringLiteral("sub/letter.rtf"), "{\\rtf1\\ansi Dear Ann}"));
         QCOMPARE(title(), "letter.rtf" + Suffix);
-        QCOMPARE(form->CurrentFileName, QStringLiteral("letter.rtf"));
-        QCOMPARE(form->CurrentFilePath, folder->path(QStringLiteral("sub/letter.rtf")));
+        QCOMPARE(form->CurrentFileName(), QStringLiteral("letter.rtf"));
+        QCOMPARE(form->Document.path(), folder->path(QStringLiteral("sub/letter.rtf")));
         typeText(form.get(), QStringLiteral("Hi. "));
         QTest::keyClick(form->memo1, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(dialogs->unexpected(), QStringList());

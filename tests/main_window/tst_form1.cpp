@@ -5,6 +5,7 @@
 #include "formatting/RulerScale.h"
 #include "insertion/Unit4.h"
 #include "insertion/Unit5.h"
+#include "main_window/MenuPositions.h"
 #include "main_window/Unit1.h"
 #include "platform/Activation.h"
 #include "platform/Application.h"
@@ -41,6 +42,8 @@ private slots:
     void menuBar();
     void menuItems_data();
     void menuItems();
+    void menuPositions_data();
+    void menuPositions();
     void toolButtons_data();
     void toolButtons();
     void routedCommandErrorShowsOnce();
@@ -188,6 +191,40 @@ void tst_Form1::menuItems()
     QCOMPARE(plat::ImageIndex(item), image);
     QCOMPARE(item->icon().isNull(), image < 0);
     QCOMPARE(m_form->findChild<QAction *>(name) == item, !item->menu());
+}
+
+// The places the commands run items by name the items the menus were built with.
+void tst_Form1::menuPositions_data()
+{
+    QTest::addColumn<int>("menu");
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("name");
+    const struct { MenuPosition at; const char *name; } rows[] = {
+        {menupos::Create, "Create1"},     {menupos::Open, "Open1"},
+        {menupos::Save, "Save1"},         {menupos::SaveAs, "Saveas1"},
+        {menupos::PrinterSetup, "PrinterSetup1"}, {menupos::Print, "Print1"},
+        {menupos::Exit, "Exit1"},         {menupos::Undo, "Undo1"},
+        {menupos::Cut, "Cut1"},           {menupos::Copy, "Copy1"},
+        {menupos::Paste, "Paste1"},       {menupos::SelectAll, "Selectall1"},
+        {menupos::Find, "Find1"},         {menupos::Replace, "Replace1"},
+        {menupos::GoTo, "Goto1"},         {menupos::Font, "Font1"},
+        {menupos::FontColor, "extcolor1"}, {menupos::WordWrap, "Wordwrap1"},
+        {menupos::Marker, "Marker1"},     {menupos::Alignment, "Alignment1"},
+        {menupos::StatusBar, "Statusbar2"}, {menupos::Background, "Background1"},
+        {menupos::DateTime, "DateTime1"}, {menupos::Symbols, "Symbols1"},
+        {menupos::About, "About1"},
+    };
+    for (const auto &r : rows)
+        QTest::addRow("%s", r.name) << r.at.menu << r.at.item << QString::fromLatin1(r.name);
+}
+
+void tst_Form1::menuPositions()
+{
+    QFETCH(int, menu);
+    QFETCH(int, item);
+    QFETCH(QString, name);
+    QAction *action = MenuItemAt(m_form->MainMenu1, MenuPosition{menu, item});
+    QCOMPARE(action->menu() ? action->menu()->objectName() : action->objectName(), name);
 }
 
 void tst_Form1::toolButtons_data()
@@ -553,7 +590,7 @@ void tst_Form1::closeQuery()
     m_form->memo1->setPlainText(QStringLiteral("draft"));
     m_form->memo1->setModified(modified);
     if (!savePath.isEmpty())
-        m_form->CurrentFileName = m_form->CurrentFilePath = savePath;
+        m_form->Document = DocumentState::readFrom(savePath);
     if (answer >= 0)
         m_dialogs->answerMessage(plat::MsgButton(answer));
     QCOMPARE(m_form->close(), closes);
