@@ -37,6 +37,9 @@ void applyIndents(QTextBlockFormat &format, const Indents &indents, bool bullet)
         format.setTextIndent(-indents.rest / 20.0);
         format.clearProperty(BulletFirstIndentProperty);
     }
+    // A first line left of the other lines' start still needs room for its bullet.
+    if (bullet && indents.rest < BulletGap)
+        format.setTextIndent((qint64(BulletGap) - indents.rest) / 20.0);
 }
 
 QTextListFormat bulletListFormat()
