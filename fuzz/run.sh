@@ -12,7 +12,7 @@ build=$here/build/fuzz
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DVEMRA_SANITIZE=ON -DVEMRA_FUZZ=ON -DVEMRA_BENCH=OFF \
     -DVEMRA_SHARED_DIR="$shared" >/dev/null
-cmake --build "$build" -j "${VEMRA_JOBS:-8}" --target fuzz_rtfreader
+cmake --build "$build" -j "${VEMRA_JOBS:-3}" --target fuzz_rtfreader
 
 # New inputs go to a scratch folder; the seed folders are only read.
 mkdir -p "$build/corpus" "$build/artifacts"

@@ -136,12 +136,13 @@ CodePage::CodePage(int number)
             m_table[b] = b < 0x20 ? char16_t(b) : char16_t(0xF000 + b);
     } else {
         UErrorCode error = U_ZERO_ERROR;
-        UConverter *cnv = ucnv_open(icuName(number), &error);
-        if (U_FAILURE(error) || !cnv) {
+        std::unique_ptr<UConverter, CloseConverter> converter(ucnv_open(icuName(number), &error));
+        if (U_FAILURE(error) || !converter) {
             error = U_ZERO_ERROR;
             m_number = 1252;
-            cnv = ucnv_open("windows-1252", &error);
+            converter.reset(ucnv_open("windows-1252", &error));
         }
+        UConverter *cnv = converter.get();
         const UConverterType type = ucnv_getType(cnv);
         m_doubleByte = type == UCNV_DBCS || type == UCNV_MBCS;
         if (m_doubleByte) {
@@ -168,22 +169,21 @@ CodePage::CodePage(int number)
                 m_table[b] = char16_t(b);
         }
         if (m_doubleByte) {
-            m_converter = cnv;
+            // Pairs are converted as they come; single-byte pages need only the tables.
+            m_converter = std::move(converter);
         } else {
             m_reverse.reset(new unsigned char[65536]());
             for (int b = 0x80; b < 256; ++b) {
                 if (m_table[b] != 0xFFFD && !m_reverse[m_table[b]])
                     m_reverse[m_table[b]] = static_cast<unsigned char>(b);
             }
-            ucnv_close(cnv);
         }
     }
 }
 
-CodePage::~CodePage()
+void CodePage::CloseConverter::operator()(UConverter *converter) const
 {
-    if (m_converter)
-        ucnv_close(static_cast<UConverter *>(m_converter));
+    ucnv_close(converter);
 }
 
 const CodePage *CodePage::get(int number)
@@ -209,7 +209,7 @@ void CodePage::appendPair(unsigned char lead, unsigned char trail, QString &out)
     const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
     UChar buf[8];
     UErrorCode error = U_ZERO_ERROR;
-    auto *cnv = static_cast<UConverter *>(m_converter);
+    UConverter *cnv = m_converter.get();
     ucnv_reset(cnv);
     const int32_t n = ucnv_toUChars(cnv, buf, 8, in, 2, &error);
     if (U_FAILURE(error) || n <= 0) {
@@ -247,7 +247,7 @@ int CodePage::fromUnicode(char32_t c, unsigned char out[4]) const
     }
     char buf[8];
     UErrorCode error = U_ZERO_ERROR;
-    auto *cnv = static_cast<UConverter *>(m_converter);
+    UConverter *cnv = m_converter.get();
     ucnv_reset(cnv);
     // Report unmappable characters as errors instead of writing a substitute.
     ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);

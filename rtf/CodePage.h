@@ -5,6 +5,8 @@
 #include <array>
 #include <memory>
 
+struct UConverter;
+
 // Code pages by their Windows numbers, converted through ICU. Internal to the library.
 namespace rtf {
 
@@ -38,14 +40,16 @@ public:
     // Returns the number of bytes written to out (1 or 2).
     int fromUnicode(char32_t c, unsigned char out[4]) const;
 
-    ~CodePage();
-
 private:
     explicit CodePage(int number);
 
     int m_number;
     bool m_doubleByte = false;
-    void *m_converter = nullptr; // UConverter, for double-byte pages only
+    struct CloseConverter
+    {
+        void operator()(UConverter *converter) const;
+    };
+    std::unique_ptr<UConverter, CloseConverter> m_converter; // double-byte pages only
     std::array<char16_t, 256> m_table{};
     std::array<bool, 256> m_lead{};
     std::unique_ptr<unsigned char[]> m_reverse; // UTF-16 unit -> byte, single-byte pages

@@ -1,6 +1,8 @@
 #include "rtf/ControlWords.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 
 namespace rtf {
 
@@ -178,41 +180,43 @@ static_assert(sorted(), "control word table must stay sorted");
 
 namespace {
 
-// Where each first letter's entries start in the table: a few comparisons per look-up.
-struct Index
+// A name's first eight letters as one number that sorts as the names do (a shorter name is
+// padded with zeros, which sort before every letter), so the search compares integers.
+constexpr std::uint64_t prefixKey(std::string_view name)
 {
-    std::array<unsigned char, 27> start{};
-    constexpr Index()
-    {
-        std::size_t k = 0;
-        for (int letter = 0; letter < 26; ++letter) {
-            start[letter] = static_cast<unsigned char>(k);
-            while (k < std::size(table) && table[k].name[0] == 'a' + letter)
-                ++k;
-        }
-        start[26] = static_cast<unsigned char>(std::size(table));
-    }
-};
-constexpr Index index;
-static_assert(std::size(table) < 256);
+    std::uint64_t key = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        key = key << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
+    return key;
+}
+
+constexpr auto keys = [] {
+    std::array<std::uint64_t, std::size(table)> k{};
+    for (std::size_t i = 0; i < std::size(table); ++i)
+        k[i] = prefixKey(table[i].name);
+    return k;
+}();
 
 } // namespace
 
 WordInfo lookupWord(std::string_view name)
 {
-    if (name.empty() || name[0] < 'a' || name[0] > 'z')
-        return {};
-    const int letter = name[0] - 'a';
-    const std::size_t n = name.size();
-    for (std::size_t k = index.start[letter]; k < index.start[letter + 1]; ++k) {
-        const Entry &e = table[k];
-        if (e.name.size() != n)
-            continue;
-        // Names are short: a plain loop beats a call to memcmp.
-        std::size_t i = 1;
-        while (i < n && e.name[i] == name[i])
-            ++i;
-        if (i == n)
+    const std::uint64_t key = prefixKey(name);
+    // Binary search for the first entry not below the key. Its steps depend on the table's
+    // size only, and each picks its half without a branch: words come in no order a
+    // processor could predict.
+    const std::uint64_t *base = keys.data();
+    std::size_t length = keys.size();
+    while (length > 1) {
+        const std::size_t half = length / 2;
+        base = base[half - 1] < key ? base + half : base;
+        length -= half;
+    }
+    base += *base < key;
+    // Names longer than eight letters may share a key: the rest of the name decides.
+    for (const std::uint64_t *k = base; k != keys.data() + keys.size() && *k == key; ++k) {
+        const Entry &e = table[std::size_t(k - keys.data())];
+        if (e.name.size() == name.size() && (name.size() <= 8 || e.name.substr(8) == name.substr(8)))
             return {e.word, e.kind};
     }
     return {};

@@ -1,15 +1,8 @@
 #include "rtf/Indents.h"
 
-#include <cmath>
+#include "rtf/Units.h"
 
 namespace rtf {
-
-namespace {
-int twips(qreal points)
-{
-    return int(std::lround(points * 20));
-}
-} // namespace
 
 Indents indentsOf(const QTextBlockFormat &format)
 {
@@ -28,13 +21,13 @@ Indents indentsOf(const QTextBlockFormat &format)
 
 void applyIndents(QTextBlockFormat &format, const Indents &indents, bool bullet)
 {
-    format.setLeftMargin((qint64(indents.first) + indents.rest) / 20.0);
-    format.setRightMargin(indents.right / 20.0);
+    format.setLeftMargin(points(qint64(indents.first) + indents.rest));
+    format.setRightMargin(points(indents.right));
     if (bullet) {
         format.setTextIndent(0);
-        format.setProperty(BulletFirstIndentProperty, indents.first / 20.0);
+        format.setProperty(BulletFirstIndentProperty, points(indents.first));
     } else {
-        format.setTextIndent(-indents.rest / 20.0);
+        format.setTextIndent(points(-qint64(indents.rest)));
         format.clearProperty(BulletFirstIndentProperty);
     }
     // A first line left of the other lines' start still needs room for its bullet.

@@ -157,6 +157,17 @@ bool isControl(char16_t c)
 }
 constexpr int MaxListLevels = 9;
 
+// The code page that \ansi, \mac, \pc or \pca names for the document.
+constexpr int codePageOf(Word word)
+{
+    switch (word) {
+    case Word::Mac: return 10000;
+    case Word::Pc: return 437;
+    case Word::Pca: return 850;
+    default: return 1252;
+    }
+}
+
 class Importer
 {
 public:
@@ -175,7 +186,15 @@ private:
 
     void handleText(std::string_view text);
     void handleByte(unsigned char byte);
+    // A control word, by its kind in the table (rtf/ControlWords.h).
     void handleWord(const Token &token);
+    void handleDestination(Word word);
+    void handleFlag(Word word);
+    void handleToggle(Word word, bool on);
+    void handleValue(Word word, const Token &token);
+    void handleSymbolWord(Word word);
+    void skipBinary(const Token &token);
+    void setDocumentCodePage(int number);
     void handleSymbol(char symbol);
     void openGroup();
     void closeGroup();
@@ -816,163 +835,229 @@ void Importer::handleWord(const Token &t)
     m_starPending = false;
     m_groupFresh = false;
     const WordInfo info = lookupWord(t.name);
-    State &s = state();
-    const int p = t.parameter;
 
     if (info.kind == WordKind::Destination || (star && info.word == Word::Unknown)) {
         m_skip = 0;
-        if (s.dest == Dest::Skip)
-            return;
-        switch (info.word) {
-        case Word::FontTable:
-            setDestination(Dest::FontTable);
-            updateCodePage();
-            return;
-        case Word::ColorTable:
-            setDestination(Dest::ColorTable);
-            m_colors.clear();
-            m_color = Color();
-            return;
-        case Word::ListTable:
-            setDestination(Dest::ListTable);
-            return;
-        case Word::List:
-            if (s.dest == Dest::ListTable) {
-                setDestination(Dest::List);
-                m_listLevels.clear();
-                m_listId = 0;
-            } else {
-                setDestination(Dest::Skip);
-            }
-            return;
-        case Word::ListLevel:
-            if (s.dest == Dest::List) {
-                setDestination(Dest::ListLevel);
-                m_levelNfc = 0;
-            } else {
-                setDestination(Dest::Skip);
-            }
-            return;
-        case Word::ListOverrideTable:
-            setDestination(Dest::ListOverrideTable);
-            return;
-        case Word::ListOverride:
-            if (s.dest == Dest::ListOverrideTable) {
-                setDestination(Dest::ListOverride);
-                m_overrideList = 0;
-                m_overrideLs = 0;
-            } else {
-                setDestination(Dest::Skip);
-            }
-            return;
-        case Word::PnText:
-        case Word::ListText:
-            if (s.dest == Dest::Normal) {
-                setDestination(Dest::Marker);
-                m_marker.clear();
-                m_markerFormat = -1;
-            } else {
-                setDestination(Dest::Skip);
-            }
-            return;
-        case Word::Pn:
-            if (s.dest == Dest::Normal) {
-                setDestination(Dest::Pn);
-                s.pnBullet = false;
-            } else {
-                setDestination(Dest::Skip);
-            }
-            return;
-        case Word::NestTableProps:
-            setDestination(Dest::NestTableProps);
-            return;
-        case Word::Upr:
-            if (s.dest == Dest::Normal)
-                setDestination(Dest::Upr);
-            else
-                setDestination(Dest::Skip);
-            return;
-        case Word::Ud:
-            if (s.dest == Dest::Upr)
-                setDestination(Dest::Normal);
-            return;
-        case Word::FieldResult:
-            // Text that shows: stays in the enclosing destination.
-            return;
-        default:
-            setDestination(Dest::Skip);
-            return;
-        }
-    }
-    if (s.dest == Dest::Skip) {
-        if (info.word == Word::Bin && p > 0)
-            m_tokenizer->skipBinary(p);
+        if (state().dest != Dest::Skip)
+            handleDestination(info.word);
         return;
     }
-
+    if (state().dest == Dest::Skip) {
+        if (info.word == Word::Bin)
+            skipBinary(t);
+        return;
+    }
     if (m_skip > 0) {
         // RTF 1.9.1: a control word counts as one fallback character of \uN.
         if (info.word != Word::Par && info.word != Word::Pard && info.word != Word::Plain
             && info.word != Word::Cell && info.word != Word::Row) {
             --m_skip;
-            if (info.word == Word::Bin && p > 0)
-                m_tokenizer->skipBinary(p);
+            if (info.word == Word::Bin)
+                skipBinary(t);
             return;
         }
         m_skip = 0;
     }
 
-    const bool on = !t.hasParameter || p != 0;
-    switch (info.word) {
-    case Word::Unknown:
-    case Word::SkippedDestination:
+    switch (info.kind) {
+    case WordKind::Flag:
+        handleFlag(info.word);
+        break;
+    case WordKind::Toggle:
+        handleToggle(info.word, !t.hasParameter || t.parameter != 0);
+        break;
+    case WordKind::Value:
+        handleValue(info.word, t);
+        break;
+    case WordKind::Symbol:
+        handleSymbolWord(info.word);
+        break;
+    case WordKind::Destination:
+        break; // started above
+    }
+}
+
+void Importer::skipBinary(const Token &t)
+{
+    if (t.parameter > 0)
+        m_tokenizer->skipBinary(t.parameter);
+}
+
+void Importer::handleDestination(Word word)
+{
+    State &s = state();
+    switch (word) {
     case Word::FontTable:
+        setDestination(Dest::FontTable);
+        updateCodePage();
+        return;
     case Word::ColorTable:
+        setDestination(Dest::ColorTable);
+        m_colors.clear();
+        m_color = Color();
+        return;
     case Word::ListTable:
+        setDestination(Dest::ListTable);
+        return;
     case Word::List:
+        if (s.dest == Dest::ListTable) {
+            setDestination(Dest::List);
+            m_listLevels.clear();
+            m_listId = 0;
+        } else {
+            setDestination(Dest::Skip);
+        }
+        return;
     case Word::ListLevel:
+        if (s.dest == Dest::List) {
+            setDestination(Dest::ListLevel);
+            m_levelNfc = 0;
+        } else {
+            setDestination(Dest::Skip);
+        }
+        return;
     case Word::ListOverrideTable:
+        setDestination(Dest::ListOverrideTable);
+        return;
     case Word::ListOverride:
-    case Word::Pn:
+        if (s.dest == Dest::ListOverrideTable) {
+            setDestination(Dest::ListOverride);
+            m_overrideList = 0;
+            m_overrideLs = 0;
+        } else {
+            setDestination(Dest::Skip);
+        }
+        return;
     case Word::PnText:
     case Word::ListText:
-    case Word::FieldResult:
+        if (s.dest == Dest::Normal) {
+            setDestination(Dest::Marker);
+            m_marker.clear();
+            m_markerFormat = -1;
+        } else {
+            setDestination(Dest::Skip);
+        }
+        return;
+    case Word::Pn:
+        if (s.dest == Dest::Normal) {
+            setDestination(Dest::Pn);
+            s.pnBullet = false;
+        } else {
+            setDestination(Dest::Skip);
+        }
+        return;
     case Word::NestTableProps:
+        setDestination(Dest::NestTableProps);
+        return;
     case Word::Upr:
+        setDestination(s.dest == Dest::Normal ? Dest::Upr : Dest::Skip);
+        return;
     case Word::Ud:
-    case Word::Rtf:
-        break;
-    case Word::Bin:
-        if (p > 0)
-            m_tokenizer->skipBinary(p);
-        break;
+        if (s.dest == Dest::Upr)
+            setDestination(Dest::Normal);
+        return;
+    case Word::FieldResult:
+        // Text that shows: stays in the enclosing destination.
+        return;
+    default:
+        setDestination(Dest::Skip);
+        return;
+    }
+}
+
+void Importer::setDocumentCodePage(int number)
+{
+    m_docCodePage = CodePage::get(number)->number();
+    m_codePage = nullptr;
+    updateCodePage();
+}
+
+void Importer::handleFlag(Word word)
+{
+    State &s = state();
+    switch (word) {
     case Word::Ansi:
-        m_docCodePage = 1252;
-        m_codePage = nullptr;
-        updateCodePage();
-        break;
     case Word::Mac:
-        m_docCodePage = 10000;
-        m_codePage = nullptr;
-        updateCodePage();
-        break;
     case Word::Pc:
-        m_docCodePage = 437;
-        m_codePage = nullptr;
+    case Word::Pca:
+        setDocumentCodePage(codePageOf(word));
+        break;
+    case Word::PnLvlBlt:
+        s.pnBullet = true;
+        break;
+    case Word::PnLvlBody:
+    case Word::PnLvlCont:
+        s.pnBullet = false;
+        break;
+    case Word::Plain:
+        s.chars = CharProps();
+        s.asianWords = false;
         updateCodePage();
         break;
-    case Word::Pca:
-        m_docCodePage = 850;
-        m_codePage = nullptr;
-        updateCodePage();
+    case Word::Dbch:
+        s.asianWords = true;
+        break;
+    case Word::NotDbch:
+        s.asianWords = false;
+        break;
+    case Word::UlNone:
+        s.chars.underline = false;
+        break;
+    case Word::Pard:
+        s.para = ParaProps();
+        break;
+    case Word::Ql:
+        s.para.align = Qt::AlignLeft;
+        break;
+    case Word::Qc:
+        s.para.align = Qt::AlignHCenter;
+        break;
+    case Word::Qr:
+        s.para.align = Qt::AlignRight;
+        break;
+    case Word::Qj:
+        s.para.align = Qt::AlignJustify;
+        break;
+    default: // unknown words, and \intbl: cells are told by \cell
+        break;
+    }
+}
+
+void Importer::handleToggle(Word word, bool on)
+{
+    CharProps &chars = state().chars;
+    switch (word) {
+    case Word::B:
+        chars.bold = on;
+        break;
+    case Word::I:
+        chars.italic = on;
+        break;
+    case Word::Ul:
+    case Word::UlVariant:
+        chars.underline = on;
+        break;
+    case Word::Strike:
+        chars.strike = on;
+        break;
+    default:
+        break;
+    }
+}
+
+void Importer::handleValue(Word word, const Token &t)
+{
+    State &s = state();
+    const int p = t.parameter;
+    // A size of 0, a negative one or none at all leaves the size to the font.
+    const int halfPoints = t.hasParameter && p > 0 ? std::min(p, 3276) : -1;
+    switch (word) {
+    case Word::Bin:
+        skipBinary(t);
         break;
     case Word::AnsiCpg:
-        if (t.hasParameter && p > 0) {
-            m_docCodePage = p;
-            m_docCodePage = CodePage::get(p)->number();
-            m_codePage = nullptr;
-            updateCodePage();
-        }
+        if (t.hasParameter && p > 0)
+            setDocumentCodePage(p);
         break;
     case Word::Deff:
         m_defaultFont = p;
@@ -1014,9 +1099,9 @@ void Importer::handleWord(const Token &t)
                 m_color.color = QColor(0, 0, 0);
             }
             const int v = std::clamp(p, 0, 255);
-            if (info.word == Word::Red)
+            if (word == Word::Red)
                 m_color.color.setRed(v);
-            else if (info.word == Word::Green)
+            else if (word == Word::Green)
                 m_color.color.setGreen(v);
             else
                 m_color.color.setBlue(v);
@@ -1042,24 +1127,8 @@ void Importer::handleWord(const Token &t)
     case Word::Ilvl:
         s.para.ilvl = p;
         break;
-    case Word::PnLvlBlt:
-        s.pnBullet = true;
-        break;
-    case Word::PnLvlBody:
-    case Word::PnLvlCont:
     case Word::PnLvl:
         s.pnBullet = false;
-        break;
-    case Word::Plain:
-        s.chars = CharProps();
-        s.asianWords = false;
-        updateCodePage();
-        break;
-    case Word::Dbch:
-        s.asianWords = true;
-        break;
-    case Word::NotDbch:
-        s.asianWords = false;
         break;
     case Word::Af:
         if (s.asianWords && s.dest != Dest::FontTable)
@@ -1067,44 +1136,13 @@ void Importer::handleWord(const Token &t)
         break;
     case Word::Afs:
         if (s.asianWords)
-            s.chars.asianHalfPoints = t.hasParameter && p > 0 ? std::min(p, 3276) : -1;
+            s.chars.asianHalfPoints = halfPoints;
         break;
     case Word::Fs:
-        s.chars.halfPoints = t.hasParameter && p > 0 ? std::min(p, 3276) : -1;
+        s.chars.halfPoints = halfPoints;
         break;
     case Word::Cf:
         s.chars.color = std::max(p, 0);
-        break;
-    case Word::B:
-        s.chars.bold = on;
-        break;
-    case Word::I:
-        s.chars.italic = on;
-        break;
-    case Word::Ul:
-    case Word::UlVariant:
-        s.chars.underline = on;
-        break;
-    case Word::UlNone:
-        s.chars.underline = false;
-        break;
-    case Word::Strike:
-        s.chars.strike = on;
-        break;
-    case Word::Pard:
-        s.para = ParaProps();
-        break;
-    case Word::Ql:
-        s.para.align = Qt::AlignLeft;
-        break;
-    case Word::Qc:
-        s.para.align = Qt::AlignHCenter;
-        break;
-    case Word::Qr:
-        s.para.align = Qt::AlignRight;
-        break;
-    case Word::Qj:
-        s.para.align = Qt::AlignJustify;
         break;
     case Word::Fi:
         s.para.fi = p;
@@ -1115,84 +1153,73 @@ void Importer::handleWord(const Token &t)
     case Word::Ri:
         s.para.ri = p;
         break;
-    case Word::InTable:
+    default: // \rtf
         break;
+    }
+}
+
+// The character a symbol word stands for, or 0 for the breaks.
+char16_t characterOf(Word word)
+{
+    switch (word) {
+    case Word::Line: return 0x2028;
+    case Word::Tab: return '\t';
+    case Word::EmDash: return 0x2014;
+    case Word::EnDash: return 0x2013;
+    case Word::EmSpace: return 0x2003;
+    case Word::EnSpace: return 0x2002;
+    case Word::LQuote: return 0x2018;
+    case Word::RQuote: return 0x2019;
+    case Word::LDblQuote: return 0x201C;
+    case Word::RDblQuote: return 0x201D;
+    case Word::Bullet: return 0x2022;
+    case Word::Zwj: return 0x200D;
+    case Word::Zwnj: return 0x200C;
+    case Word::LtrMark: return 0x200E;
+    case Word::RtlMark: return 0x200F;
+    default: return 0;
+    }
+}
+
+void Importer::handleSymbolWord(Word word)
+{
+    const Dest dest = state().dest;
+    switch (word) {
     case Word::Par:
-        if (s.dest == Dest::Normal)
+        if (dest == Dest::Normal)
             endParagraph();
         break;
     case Word::Row:
     case Word::NestRow:
-        if (s.dest == Dest::Normal || s.dest == Dest::NestTableProps) {
+        if (dest == Dest::Normal || dest == Dest::NestTableProps) {
             // A row that held only a nested table was ended with that table's last row.
             if (!m_text.isEmpty() || !m_nestedRowEnded)
                 endParagraph();
-            m_nestedRowEnded = info.word == Word::NestRow;
+            m_nestedRowEnded = word == Word::NestRow;
         }
         break;
     case Word::Sect:
     case Word::Page:
         // A page or section break ends a paragraph that is still open; it adds none.
-        if (s.dest == Dest::Normal && !m_text.isEmpty())
+        if (dest == Dest::Normal && !m_text.isEmpty())
             endParagraph();
         break;
     case Word::Cell:
     case Word::NestCell:
-        if (s.dest == Dest::Normal)
+        if (dest == Dest::Normal)
             ++m_pendingCells;
         break;
     case Word::FootnoteMark:
         // The footnote's number in the text; the footnote itself is not kept.
-        if (s.dest == Dest::Normal) {
+        if (dest == Dest::Normal) {
             const QString number = QString::number(++m_footnotes);
             for (const QChar c : number)
                 appendChar(c.unicode());
         }
         break;
-    case Word::Line:
-        appendChar(0x2028);
-        break;
-    case Word::Tab:
-        appendChar('\t');
-        break;
-    case Word::EmDash:
-        appendChar(0x2014);
-        break;
-    case Word::EnDash:
-        appendChar(0x2013);
-        break;
-    case Word::EmSpace:
-        appendChar(0x2003);
-        break;
-    case Word::EnSpace:
-        appendChar(0x2002);
-        break;
-    case Word::LQuote:
-        appendChar(0x2018);
-        break;
-    case Word::RQuote:
-        appendChar(0x2019);
-        break;
-    case Word::LDblQuote:
-        appendChar(0x201C);
-        break;
-    case Word::RDblQuote:
-        appendChar(0x201D);
-        break;
-    case Word::Bullet:
-        appendChar(0x2022);
-        break;
-    case Word::Zwj:
-        appendChar(0x200D);
-        break;
-    case Word::Zwnj:
-        appendChar(0x200C);
-        break;
-    case Word::LtrMark:
-        appendChar(0x200E);
-        break;
-    case Word::RtlMark:
-        appendChar(0x200F);
+    default:
+        if (const char16_t c = characterOf(word))
+            appendChar(c);
         break;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "rtf/CodePage.h"
 #include "rtf/Indents.h"
+#include "rtf/Units.h"
 
 #include <QHash>
 #include <QTextBlock>
@@ -18,7 +19,6 @@ namespace rtf {
 namespace {
 
 constexpr int DocumentCodePage = 1251;
-constexpr int CyrillicCharset = 204;
 
 struct RunProps
 {

@@ -17,7 +17,7 @@ inline int twips(qreal points)
 }
 
 // Points from twips, exact (every twip is a multiple of 1/20).
-constexpr qreal points(int twips)
+constexpr qreal points(qint64 twips)
 {
     return qreal(twips) / TwipsPerPoint;
 }

@@ -1,5 +1,4 @@
 // Reading plain text: the encoding rule, line breaks, and nothing dropped.
-#include "platform/Application.h"
 #include "rtf/Rtf.h"
 
 #include <QTest>
@@ -23,8 +22,6 @@ class TestPlainText : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { plat::initApplication(); }
-
     void read_data()
     {
         QTest::addColumn<QByteArray>("data");

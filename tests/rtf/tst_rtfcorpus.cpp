@@ -1,6 +1,5 @@
 // Every file of the shared corpus loads, and its text matches what an independent reader
 // showed for it, once whitespace and list markers are normalised.
-#include "platform/Application.h"
 #include "rtf/Rtf.h"
 
 #include <QDir>
@@ -64,8 +63,6 @@ class TestRtfCorpus : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { plat::initApplication(); }
-
     void corpusFile_data()
     {
         QTest::addColumn<QString>("name");

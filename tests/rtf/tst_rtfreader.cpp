@@ -1,5 +1,5 @@
 // Reading RTF into a QTextDocument: text and formats of small snippets, and bad input.
-#include "platform/Application.h"
+#include "rtf/ControlWords.h"
 #include "rtf/Indents.h"
 #include "rtf/Rtf.h"
 
@@ -86,8 +86,8 @@ class TestRtfReader : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { plat::initApplication(); }
-
+    void controlWordLookup_data();
+    void controlWordLookup();
     void snippet_data();
     void snippet();
     void refusesWhatIsNotRtf_data();
@@ -99,6 +99,34 @@ private slots:
     void longBulletRunsSplitIntoShortLists();
     void fragmentKeepsFinalBreak();
 };
+
+void TestRtfReader::controlWordLookup_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<int>("word");
+
+    QTest::newRow("first entry") << QByteArray("af") << int(rtf::Word::Af);
+    QTest::newRow("last entry") << QByteArray("zwnj") << int(rtf::Word::Zwnj);
+    QTest::newRow("one letter") << QByteArray("b") << int(rtf::Word::B);
+    QTest::newRow("eight letters") << QByteArray("listtext") << int(rtf::Word::ListText);
+    QTest::newRow("shares eight letters with a longer one") << QByteArray("listoverride") << int(rtf::Word::ListOverride);
+    QTest::newRow("the longer one") << QByteArray("listoverridetable") << int(rtf::Word::ListOverrideTable);
+    QTest::newRow("one of three with one key") << QByteArray("ulthdashd") << int(rtf::Word::UlVariant);
+    QTest::newRow("before the first") << QByteArray("a") << int(rtf::Word::Unknown);
+    QTest::newRow("after the last") << QByteArray("zz") << int(rtf::Word::Unknown);
+    QTest::newRow("prefix of a word") << QByteArray("pa") << int(rtf::Word::Unknown);
+    QTest::newRow("word with more letters") << QByteArray("pards") << int(rtf::Word::Unknown);
+    QTest::newRow("long word sharing a key") << QByteArray("listoverridex") << int(rtf::Word::Unknown);
+    QTest::newRow("capitals") << QByteArray("PAR") << int(rtf::Word::Unknown);
+    QTest::newRow("empty") << QByteArray() << int(rtf::Word::Unknown);
+}
+
+void TestRtfReader::controlWordLookup()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(int, word);
+    QCOMPARE(int(rtf::lookupWord(std::string_view(name.constData(), std::size_t(name.size()))).word), word);
+}
 
 void TestRtfReader::snippet_data()
 {

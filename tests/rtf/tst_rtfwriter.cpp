@@ -1,6 +1,5 @@
 // Writing RTF: what the writer writes is what the reader reads back, for every attribute
 // the editor can set, and the written form is one other readers understand.
-#include "platform/Application.h"
 #include "rtf/Indents.h"
 #include "rtf/Rtf.h"
 
@@ -131,8 +130,6 @@ class TestRtfWriter : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { plat::initApplication(); }
-
     void roundTrip_data();
     void roundTrip();
     void roundTripKeepsConsecutiveBulletsInOneList();
