@@ -1,4 +1,5 @@
 #include "main_window/Unit1.h"
+#include "platform/Activation.h"
 
 #include "editing/Unit2.h"
 
@@ -37,7 +38,5 @@ void TForm1::Replace1Click()
 
 void TForm1::Goto1Click()
 {
-    Goto_dialog->setVisible(true);
-    Goto_dialog->raise();
-    Goto_dialog->activateWindow();
+    plat::showInFront(Goto_dialog);
 }

@@ -143,8 +143,6 @@ void TForm1::connectFormattingControls()
     new BoxInput(
         Edit1, [this] { plat::guarded([this] { Edit1Change(); }); },
         [this](QChar &key) { plat::guarded([&] { Edit1KeyPress(key); }); });
-    if (UpDown1->associate() != Edit1)
-        UpDown1->setAssociate(Edit1);
     connect(UpDown1, &plat::TUpDown::OnClick, this,
             [this](plat::TUpDown::Button button) { plat::guarded([&] { UpDown1Click(button); }); });
     // Moves over a marker with no button held matter too: a drag begun with another button

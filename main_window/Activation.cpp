@@ -60,7 +60,7 @@ void TForm1::FormActivate()
         {
             const QSignalBlocker boxBlocker(Edit1);
             const QSignalBlocker fieldBlocker(Edit1->lineEdit());
-            Edit1->setEditText(QStringLiteral("12"));
+            Edit1->setEditText(QString::number(StartFontSize));
         }
     }
     ApplyRulerAndSyncBar();

@@ -29,7 +29,6 @@ namespace {
 // Design sizes at 96 pixels per inch.
 constexpr int ClientWidth = 605;
 constexpr int ClientHeight = 399; // below the menu bar
-constexpr int TextLimit = 9999999;
 
 QFont designFont(int pixelSize)
 {
@@ -136,14 +135,11 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 TForm1::~TForm1()
 {
     plat::unregisterForm(this);
-    // The arrows watch the size box; they go first so that they never see it half destroyed.
-    delete UpDown1;
-    UpDown1 = nullptr;
 }
 
 void TForm1::FormCreate()
 {
-    memo1->LimitText(TextLimit);
+    memo1->LimitText(plat::TRichEdit::DefaultTextLimit);
     memo1->setWordWrap(true);
     Label3->setText(RulerScaleText());
     Label3->adjustSize();
@@ -311,14 +307,12 @@ void TForm1::buildToolBars()
     for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
         Edit1->addItem(QString::number(size));
     Edit1->setCurrentIndex(-1);
-    Edit1->setEditText(QStringLiteral("12"));
     ToolBar2->addWidget(Edit1);
 
     UpDown1 = new plat::TUpDown(ToolBar2);
     UpDown1->setObjectName(QStringLiteral("UpDown1"));
-    UpDown1->setFixedSize(15, 22);
     UpDown1->setAssociate(Edit1);
-    UpDown1->setPosition(12);
+    UpDown1->setPosition(StartFontSize); // and so the box's text
     ToolBar2->addWidget(UpDown1);
 
     toolSeparator(ToolBar2, "ToolButton17");

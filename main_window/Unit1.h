@@ -184,6 +184,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private: // application shell (main_window/)
+    // The size box's text and the up-down's position at start and after the first activation.
+    static constexpr int StartFontSize = 12;
     void buildMenus();
     void buildToolBars();
     void buildRuler();

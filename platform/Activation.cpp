@@ -96,4 +96,11 @@ bool isRegisteredForm(QWidget *window)
     return tracker()->handlers.contains(window);
 }
 
+void showInFront(QWidget *window)
+{
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 } // namespace plat

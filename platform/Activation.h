@@ -15,4 +15,8 @@ void registerForm(QWidget *window, std::function<void()> onActivate);
 void unregisterForm(QWidget *window);
 bool isRegisteredForm(QWidget *window);
 
+// Shows a window without waiting for it; one already shown comes to the front and becomes
+// the active window.
+void showInFront(QWidget *window);
+
 } // namespace plat

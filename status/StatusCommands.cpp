@@ -1,4 +1,5 @@
 #include "main_window/Unit1.h"
+#include "platform/Activation.h"
 
 #include "status/Unit3.h"
 
@@ -28,7 +29,5 @@ void TForm1::Background1Click()
 
 void TForm1::About1Click()
 {
-    Form3->show();
-    Form3->raise();
-    Form3->activateWindow();
+    plat::showInFront(Form3);
 }

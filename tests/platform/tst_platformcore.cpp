@@ -52,6 +52,7 @@ private slots:
 
     void activationMoments();
     void messageBoxClosingIsNoActivation();
+    void showInFrontActivatesShownAndHiddenWindows();
 
 private:
     std::unique_ptr<ScriptedDialogs> m_dialogs;
@@ -450,6 +451,23 @@ void tst_PlatformCore::activationMoments()
     QVERIFY(activate(&w.main));
     QCOMPARE(w.mainActivations, 3);
     QCOMPARE(w.secondaryActivations, 2); // the focus came to it from another registered window
+}
+
+// A command that shows a secondary window brings it forward also when it is already shown
+// behind the main window.
+void tst_PlatformCore::showInFrontActivatesShownAndHiddenWindows()
+{
+    TwoWindows w;
+    plat::showInFront(&w.main);
+    QVERIFY(QTest::qWaitForWindowActive(&w.main));
+    plat::showInFront(&w.secondary);
+    QVERIFY(QTest::qWaitForWindowActive(&w.secondary));
+    QVERIFY(w.secondary.isVisible());
+    QVERIFY(activate(&w.main));
+    QVERIFY(w.secondary.isVisible());
+    plat::showInFront(&w.secondary);
+    QVERIFY(QTest::qWaitForWindowActive(&w.secondary));
+    QCOMPARE(w.secondaryActivations, 2);
 }
 
 void tst_PlatformCore::messageBoxClosingIsNoActivation()
