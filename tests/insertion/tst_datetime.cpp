@@ -115,6 +115,8 @@ private slots:
         QCOMPARE(Form4->windowTitle(), QStringLiteral("Date/Time"));
         QCOMPARE(Form4->size(), QSize(177, 236));
         QCOMPARE(Form4->Label1->text(), QStringLiteral("Choose format of date or time."));
+        QCOMPARE(Form4->Label1->y(), 8);
+        QVERIFY(Form4->rect().contains(Form4->Label1->geometry())); // not clipped
         QCOMPARE(Form4->ListBox1->geometry(), QRect(8, 32, 161, 161));
         QCOMPARE(Form4->ListBox1->ItemHeight(), 13);
         QCOMPARE(Form4->Button1->text(), QStringLiteral("OK"));
