@@ -155,6 +155,23 @@ private slots:
         QCOMPARE(listEntries().constFirst(), QStringLiteral("05.03.2004"));
     }
 
+    // The list has the focus; the first arrow key selects the first entry, Enter and
+    // Escape do nothing beyond what the list makes of them.
+    void keyboard()
+    {
+        QVERIFY(fixture.start());
+        QVERIFY(openPicker());
+        QTRY_COMPARE(QApplication::focusWidget(), Form4->ListBox1);
+        QTest::keyClick(Form4->ListBox1, Qt::Key_Down);
+        QCOMPARE(Form4->ListBox1->ItemIndex(), 0);
+        QTest::keyClick(Form4->ListBox1, Qt::Key_Down);
+        QCOMPARE(Form4->ListBox1->ItemIndex(), 1);
+        QTest::keyClick(Form4->ListBox1, Qt::Key_Return);
+        QTest::keyClick(Form4->ListBox1, Qt::Key_Escape);
+        QVERIFY(Form4->isVisible());
+        QCOMPARE(InsertionFixture::memo()->toPlainText(), QStringLiteral("abc def"));
+    }
+
     void ok_data()
     {
         QTest::addColumn<int>("selStart");
