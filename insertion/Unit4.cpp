@@ -19,8 +19,11 @@ TForm4::TForm4(QWidget *parent) : QWidget(parent, Qt::Dialog)
 
     Label1 = new QLabel(QStringLiteral("Choose format of date or time."), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(16, 8);
     Label1->adjustSize();
+    // The design's face is narrower than the ones that stand in for it; rather than clip
+    // the caption at the window's edge, centre it when it does not fit from its place.
+    const int left = Label1->width() <= width() - 16 ? 16 : qMax(0, (width() - Label1->width()) / 2);
+    Label1->move(left, 8);
 
     ListBox1 = new insertion::TListBox(13, this);
     ListBox1->setObjectName(QStringLiteral("ListBox1"));

@@ -115,6 +115,8 @@ private slots:
         QCOMPARE(Form4->windowTitle(), QStringLiteral("Date/Time"));
         QCOMPARE(Form4->size(), QSize(177, 236));
         QCOMPARE(Form4->Label1->text(), QStringLiteral("Choose format of date or time."));
+        QCOMPARE(Form4->Label1->y(), 8);
+        QVERIFY(Form4->rect().contains(Form4->Label1->geometry())); // not clipped
         QCOMPARE(Form4->ListBox1->geometry(), QRect(8, 32, 161, 161));
         QCOMPARE(Form4->ListBox1->ItemHeight(), 13);
         QCOMPARE(Form4->Button1->text(), QStringLiteral("OK"));
@@ -151,6 +153,23 @@ private slots:
         QVERIFY(InsertionFixture::activate(Form1));
         QVERIFY(openPicker());
         QCOMPARE(listEntries().constFirst(), QStringLiteral("05.03.2004"));
+    }
+
+    // The list has the focus; the first arrow key selects the first entry, Enter and
+    // Escape do nothing beyond what the list makes of them.
+    void keyboard()
+    {
+        QVERIFY(fixture.start());
+        QVERIFY(openPicker());
+        QTRY_COMPARE(QApplication::focusWidget(), Form4->ListBox1);
+        QTest::keyClick(Form4->ListBox1, Qt::Key_Down);
+        QCOMPARE(Form4->ListBox1->ItemIndex(), 0);
+        QTest::keyClick(Form4->ListBox1, Qt::Key_Down);
+        QCOMPARE(Form4->ListBox1->ItemIndex(), 1);
+        QTest::keyClick(Form4->ListBox1, Qt::Key_Return);
+        QTest::keyClick(Form4->ListBox1, Qt::Key_Escape);
+        QVERIFY(Form4->isVisible());
+        QCOMPARE(InsertionFixture::memo()->toPlainText(), QStringLiteral("abc def"));
     }
 
     void ok_data()

@@ -1,0 +1,228 @@
+// Shows every window, menu and dialog of the program in turn, as its commands open them,
+// and saves a picture of each as it appears on the screen. For the guide's pictures; run it
+// through scripts/screenshots.sh, which gives it a virtual display of its own.
+#include "app/WindowSet.h"
+#include "editing/Unit2.h"
+#include "insertion/ListBox.h"
+#include "insertion/Unit4.h"
+#include "insertion/Unit5.h"
+#include "main_window/Unit1.h"
+#include "platform/Application.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "status/Unit3.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QScreen>
+#include <QSet>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+QString outDir;
+int failures = 0;
+
+// Lets the windows map, lay out and paint.
+void settle(int ms = 400)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool waitFor(const std::function<bool()> &condition, int ms = 5000)
+{
+    QDeadlineTimer deadline(ms);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// What the screen shows inside rect, the window decorations included where there are any.
+void save(const QRect &rect, const QString &name)
+{
+    const QPixmap picture = QGuiApplication::primaryScreen()->grabWindow(0, rect.x(), rect.y(),
+                                                                          rect.width(), rect.height());
+    const QString path = QDir(outDir).filePath(name + QStringLiteral(".png"));
+    if (picture.isNull() || !picture.save(path)) {
+        std::fprintf(stderr, "could not save %s\n", qPrintable(path));
+        ++failures;
+        return;
+    }
+    std::printf("%s\n", qPrintable(path));
+}
+
+void shoot(QWidget *window, const QString &name)
+{
+    window->raise();
+    settle();
+    save(window->frameGeometry(), name);
+}
+
+QSet<QWidget *> visibleWindows()
+{
+    QSet<QWidget *> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !qobject_cast<QMenu *>(w))
+            shown.insert(w);
+    return shown;
+}
+
+// Closes a window the way its Cancel (or close box) would, so that nothing is changed.
+void dismiss(QWidget *window)
+{
+    if (auto *box = qobject_cast<QMessageBox *>(window)) {
+        if (QAbstractButton *escape = box->escapeButton()) {
+            escape->click();
+            return;
+        }
+    }
+    if (auto *dialog = qobject_cast<QDialog *>(window)) {
+        dialog->reject();
+        return;
+    }
+    window->close();
+}
+
+// Runs a command and pictures the first window it brings up, whether the command waits for
+// that window (a modal dialog) or not; then the window is dismissed.
+void capture(const QString &name, const std::function<void()> &command)
+{
+    const QSet<QWidget *> before = visibleWindows();
+    bool done = false;
+    QTimer poll;
+    poll.setInterval(50);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget *w : visibleWindows()) {
+            if (before.contains(w))
+                continue;
+            poll.stop();
+            shoot(w, name);
+            dismiss(w);
+            done = true;
+            return;
+        }
+    });
+    poll.start();
+    plat::guarded(command);
+    if (!waitFor([&] { return done; })) {
+        poll.stop();
+        std::fprintf(stderr, "%s: no window came up\n", qPrintable(name));
+        ++failures;
+    }
+    settle(200);
+    Form1->activateWindow();
+    waitFor([] { return Form1->isActiveWindow(); }, 2000);
+}
+
+// A menu dropped down from the menu bar, pictured with the main window behind it.
+void captureMenu(QMenu *menu, const QString &name)
+{
+    QMenuBar *bar = Form1->MainMenu1;
+    const QRect item = bar->actionGeometry(menu->menuAction());
+    menu->popup(bar->mapToGlobal(item.bottomLeft()));
+    settle();
+    save(Form1->frameGeometry().united(menu->geometry()), name);
+    menu->hide();
+    settle(100);
+}
+
+// A secondary window as its command shows it, the main window behind it.
+void captureSecondary(QAction *command, QWidget *window, const QString &name,
+                      const std::function<void()> &prepare = {})
+{
+    command->trigger();
+    if (!waitFor([window] { return window->isActiveWindow(); }))
+        std::fprintf(stderr, "%s: did not become active\n", qPrintable(name));
+    if (prepare)
+        prepare();
+    shoot(window, name);
+    window->hide();
+    Form1->activateWindow();
+    waitFor([] { return Form1->isActiveWindow(); }, 2000);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    plat::TApplication app(argc, argv);
+    plat::initApplication();
+    const QStringList args = QApplication::arguments().mid(1);
+    if (args.size() != 2) {
+        std::fprintf(stderr, "usage: vemra_screenshots <output folder> <sample document>\n");
+        return 2;
+    }
+    outDir = args.at(0);
+    QDir().mkpath(outDir);
+
+    CreateWindowSet({args.at(1)});
+    Form1->show();
+    waitFor([] { return Form1->windowHandle() && Form1->windowHandle()->isExposed(); });
+    // With no window manager nothing hands out the focus; ask for it.
+    Form1->activateWindow();
+    if (!waitFor([] { return Form1->isActiveWindow() && Form1->FontListFilled; })) {
+        std::fprintf(stderr, "the main window did not come up\n");
+        return 1;
+    }
+    // The caret in the first line, so the bars show its formatting.
+    Form1->memo1->setSelStart(3);
+    shoot(Form1, QStringLiteral("main-window"));
+
+    const QList<QPair<QMenu *, const char *>> menus = {
+        {Form1->File1, "menu-file"},     {Form1->Eidt1, "menu-edit"},
+        {Form1->Format1, "menu-format"}, {Form1->View1, "menu-view"},
+        {Form1->Insert1, "menu-insert"}, {Form1->Help1, "menu-help"},
+    };
+    for (const auto &[menu, name] : menus)
+        captureMenu(menu, QString::fromLatin1(name));
+
+    captureSecondary(Form1->DateTime1, Form4, QStringLiteral("date-time"), [] {
+        Form4->ListBox1->setCurrentRow(5);
+    });
+    captureSecondary(Form1->Symbols1, Form5, QStringLiteral("special-symbols"), [] {
+        Form5->ListBox1->setCurrentRow(35);
+    });
+    captureSecondary(Form1->Goto1, Goto_dialog, QStringLiteral("go-to"));
+    captureSecondary(Form1->About1, Form3, QStringLiteral("about"));
+
+    const QList<QPair<QAction *, const char *>> dialogs = {
+        {Form1->Open1, "open"},          {Form1->Saveas1, "save-as"},
+        {Form1->Find1, "find"},          {Form1->Replace1, "replace"},
+        {Form1->Font1, "font"},          {Form1->extcolor1, "text-colour"},
+        {Form1->Background1, "background"}, {Form1->Print1, "print"},
+        {Form1->PrinterSetup1, "printer-setup"},
+    };
+    for (const auto &[action, name] : dialogs)
+        capture(QString::fromLatin1(name), [action = action] { action->trigger(); });
+
+    // The question before a command that would drop unsaved changes; Cancel is its answer.
+    Form1->memo1->setModified(true);
+    capture(QStringLiteral("ask-to-save"), [] { Form1->Create1->trigger(); });
+    capture(QStringLiteral("no-such-string"),
+            [] { plat::ShowMessage(QStringLiteral("No such string")); });
+    capture(QStringLiteral("error"), [] {
+        Form1->memo1->Lines().LoadFromFile(QStringLiteral("/nonexistent/letter.rtf"));
+    });
+
+    Form1->memo1->setModified(false);
+    DestroyWindowSet();
+    return failures == 0 ? 0 : 1;
+}
