@@ -67,6 +67,7 @@ public:
     explicit TRichEditLines(TRichEdit *edit) : m_edit(edit) { }
     int Count() const;              // an empty last line is not counted
     QString Strings(int index) const; // without its line break, at most 4096 characters
+    QString WholeLine(int index) const; // the same, however long (printing cuts nothing)
     void Clear();                   // empties the editor, clears the modified flag
     // Replaces the content with the file's: RTF, else plain text. Raises Error with
     // "Cannot open file %s" or "Failed to Load Stream".

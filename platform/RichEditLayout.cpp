@@ -174,6 +174,11 @@ int TRichEditLines::Count() const
 
 QString TRichEditLines::Strings(int index) const
 {
+    return WholeLine(index).left(4096);
+}
+
+QString TRichEditLines::WholeLine(int index) const
+{
     QTextDocument *doc = m_edit->document();
     m_edit->d->lines.sync();
     if (index < 0 || index >= doc->lineCount())
@@ -190,7 +195,7 @@ QString TRichEditLines::Strings(int index) const
     }
     if (line.endsWith(QChar::LineSeparator))
         line.chop(1);
-    return line.left(4096);
+    return line;
 }
 
 int TRichEdit::CaretPosY() const
