@@ -7,32 +7,32 @@ namespace rtf {
 Indents indentsOf(const QTextBlockFormat &format)
 {
     Indents indents;
-    const int left = twips(format.leftMargin());
+    const int left = twipsOfDocumentUnits(format.leftMargin());
     if (format.hasProperty(BulletFirstIndentProperty)) {
-        indents.first = twips(format.doubleProperty(BulletFirstIndentProperty));
+        indents.first = twipsOfDocumentUnits(format.doubleProperty(BulletFirstIndentProperty));
         indents.rest = left - indents.first;
     } else {
-        indents.rest = -twips(format.textIndent());
+        indents.rest = -twipsOfDocumentUnits(format.textIndent());
         indents.first = left - indents.rest;
     }
-    indents.right = twips(format.rightMargin());
+    indents.right = twipsOfDocumentUnits(format.rightMargin());
     return indents;
 }
 
 void applyIndents(QTextBlockFormat &format, const Indents &indents, bool bullet)
 {
-    format.setLeftMargin(points(qint64(indents.first) + indents.rest));
-    format.setRightMargin(points(indents.right));
+    format.setLeftMargin(documentUnits(qint64(indents.first) + indents.rest));
+    format.setRightMargin(documentUnits(indents.right));
     if (bullet) {
         format.setTextIndent(0);
-        format.setProperty(BulletFirstIndentProperty, points(indents.first));
+        format.setProperty(BulletFirstIndentProperty, documentUnits(indents.first));
     } else {
-        format.setTextIndent(points(-qint64(indents.rest)));
+        format.setTextIndent(documentUnits(-qint64(indents.rest)));
         format.clearProperty(BulletFirstIndentProperty);
     }
     // A first line left of the other lines' start still needs room for its bullet.
     if (bullet && indents.rest < BulletGap)
-        format.setTextIndent((qint64(BulletGap) - indents.rest) / 20.0);
+        format.setTextIndent(documentUnits(qint64(BulletGap) - indents.rest));
 }
 
 QTextListFormat bulletListFormat()

@@ -17,9 +17,9 @@ struct Indents
     friend bool operator==(const Indents &, const Indents &) = default;
 };
 
-// Bullet paragraphs keep their first-line indent here (in points). The bullet sits at the
-// first-line indent; the other lines start at first + rest, and the first line's text at
-// first + max(rest, BulletGap), after the bullet.
+// Bullet paragraphs keep their first-line indent here (in document units). The bullet sits
+// at the first-line indent; the other lines start at first + rest, and the first line's
+// text at first + max(rest, BulletGap), after the bullet.
 inline constexpr int BulletFirstIndentProperty = QTextFormat::UserProperty + 1;
 
 // The room a bullet takes before the first line's text, in twips (the editor's default
@@ -29,7 +29,8 @@ inline constexpr int BulletGap = 200;
 // How the indents sit in a block format. Plain paragraphs: leftMargin = first + rest,
 // textIndent = -rest. Bullet paragraphs: leftMargin = first + rest, textIndent =
 // max(0, BulletGap - rest), first kept in BulletFirstIndentProperty. rightMargin = right.
-// Every value in points.
+// Every value in Qt's document units, which the layout draws at 4/3 pixel a point on a
+// 96-dpi screen (rtf/Units.h).
 Indents indentsOf(const QTextBlockFormat &format);
 void applyIndents(QTextBlockFormat &format, const Indents &indents, bool bullet);
 

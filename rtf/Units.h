@@ -22,6 +22,22 @@ constexpr qreal points(qint64 twips)
     return qreal(twips) / TwipsPerPoint;
 }
 
+// Qt's document lays margins and indents out in its own units, pixels at 96 dpi, and scales
+// them to the paint device: a point is 4/3 of a unit, so a twip is 1/15 of one.
+inline constexpr int TwipsPerDocumentUnit = 15;
+
+// Document units from twips.
+constexpr qreal documentUnits(qint64 twips)
+{
+    return qreal(twips) / TwipsPerDocumentUnit;
+}
+
+// Twips from document units, rounded to the nearest twip.
+inline int twipsOfDocumentUnits(qreal units)
+{
+    return int(std::lround(units * TwipsPerDocumentUnit));
+}
+
 // The RTF character set of the editor's base font (\fcharset204, code page 1251).
 inline constexpr int CyrillicCharset = 204;
 

@@ -27,16 +27,18 @@ void TestRichEditParagraphs::indents_data()
     QTest::addColumn<int>("readFirst");
     QTest::addColumn<int>("readLeft");
     QTest::addColumn<int>("readRight");
+    // Qt's block format holds them in its document units: 4/3 of a point.
     QTest::addColumn<qreal>("qtLeftMargin");
     QTest::addColumn<qreal>("qtTextIndent");
+    QTest::addColumn<qreal>("qtRightMargin");
 
-    QTest::newRow("plain") << 0 << 0 << 0 << 0 << 0 << 0 << 0.0 << 0.0;
-    QTest::newRow("first line in") << 18 << -18 << 0 << 18 << -18 << 0 << 0.0 << 18.0;
-    QTest::newRow("hanging") << 18 << 18 << 5 << 18 << 18 << 5 << 36.0 << -18.0;
-    QTest::newRow("block indented") << 36 << 0 << 0 << 36 << 0 << 0 << 36.0 << 0.0;
-    QTest::newRow("negative first line is raised to 0") << -3 << 0 << 0 << 0 << 0 << 0 << 0.0 << 0.0;
-    QTest::newRow("other lines stay right of the margin") << 10 << -20 << 0 << 10 << -10 << 0 << 0.0 << 10.0;
-    QTest::newRow("negative right indent is raised to 0") << 0 << 0 << -7 << 0 << 0 << 0 << 0.0 << 0.0;
+    QTest::newRow("plain") << 0 << 0 << 0 << 0 << 0 << 0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("first line in") << 18 << -18 << 0 << 18 << -18 << 0 << 0.0 << 24.0 << 0.0;
+    QTest::newRow("hanging") << 18 << 18 << 6 << 18 << 18 << 6 << 48.0 << -24.0 << 8.0;
+    QTest::newRow("block indented") << 36 << 0 << 0 << 36 << 0 << 0 << 48.0 << 0.0 << 0.0;
+    QTest::newRow("negative first line is raised to 0") << -3 << 0 << 0 << 0 << 0 << 0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("other lines stay right of the margin") << 12 << -24 << 0 << 12 << -12 << 0 << 0.0 << 16.0 << 0.0;
+    QTest::newRow("negative right indent is raised to 0") << 0 << 0 << -7 << 0 << 0 << 0 << 0.0 << 0.0 << 0.0;
 }
 
 void TestRichEditParagraphs::indents()
@@ -57,9 +59,10 @@ void TestRichEditParagraphs::indents()
     const QTextBlockFormat format = edit->document()->firstBlock().blockFormat();
     QFETCH(qreal, qtLeftMargin);
     QFETCH(qreal, qtTextIndent);
+    QFETCH(qreal, qtRightMargin);
     QCOMPARE(format.leftMargin(), qtLeftMargin);
     QCOMPARE(format.textIndent(), qtTextIndent);
-    QCOMPARE(format.rightMargin(), qreal(readRight));
+    QCOMPARE(format.rightMargin(), qtRightMargin);
     // The second paragraph is not touched.
     QCOMPARE(edit->document()->lastBlock().blockFormat().leftMargin(), 0.0);
 }
@@ -67,12 +70,12 @@ void TestRichEditParagraphs::indents()
 void TestRichEditParagraphs::indentsOfEveryTouchedParagraph()
 {
     auto edit = makeEditor("one\r\ntwo\r\nthree", 2, 6);
-    edit->Paragraph().setFirstIndent(20);
+    edit->Paragraph().setFirstIndent(21);
     for (QTextBlock block = edit->document()->firstBlock(); block.isValid(); block = block.next())
-        QCOMPARE(block.blockFormat().leftMargin(), block.blockNumber() < 2 ? 20.0 : 0.0);
+        QCOMPARE(block.blockFormat().leftMargin(), block.blockNumber() < 2 ? 28.0 : 0.0);
     // Twentieths of a point are dropped when read: 283 twips are 14 pt.
     QTextBlockFormat format;
-    format.setLeftMargin(14.15);
+    format.setLeftMargin(283.0 / 15);
     edit->textCursor().mergeBlockFormat(format);
     QCOMPARE(edit->Paragraph().FirstIndent(), 14);
 }
@@ -93,7 +96,7 @@ void TestRichEditParagraphs::numbering()
     QCOMPARE(first.textList()->format().indent(), 0);
     QVERIFY(!second.next().textList());
     // The text of a bullet paragraph starts at FirstIndent + LeftIndent on every line.
-    QCOMPARE(first.blockFormat().leftMargin(), 15.0);
+    QCOMPARE(first.blockFormat().leftMargin(), 20.0);
     QCOMPARE(first.blockFormat().textIndent(), 0.0);
 
     // A larger LeftIndent is kept; a paragraph joining the list below joins the same list.
@@ -111,7 +114,7 @@ void TestRichEditParagraphs::numbering()
     QCOMPARE(edit->Paragraph().LeftIndent(), 0);
     QCOMPARE(edit->Paragraph().FirstIndent(), 5);
     QVERIFY(!edit->document()->firstBlock().textList());
-    QCOMPARE(edit->document()->firstBlock().blockFormat().leftMargin(), 5.0);
+    QCOMPARE(edit->document()->firstBlock().blockFormat().leftMargin(), 20.0 / 3);
     QVERIFY(edit->document()->lastBlock().textList());
 }
 

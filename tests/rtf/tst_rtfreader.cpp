@@ -3,10 +3,12 @@
 #include "rtf/Indents.h"
 #include "rtf/Rtf.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextLayout>
 #include <QTextList>
 
 namespace {
@@ -90,6 +92,8 @@ private slots:
     void controlWordLookup();
     void snippet_data();
     void snippet();
+    void indentsLaidOutInPixels_data();
+    void indentsLaidOutInPixels();
     void refusesWhatIsNotRtf_data();
     void refusesWhatIsNotRtf();
     void badInputKeepsWhatWasRead_data();
@@ -282,6 +286,41 @@ void TestRtfReader::snippet()
         return;
     QCOMPARE(describeChars(charsAt(doc, position)), chars);
     QCOMPARE(describePara(doc.findBlock(position)), para);
+}
+
+void TestRtfReader::indentsLaidOutInPixels_data()
+{
+    QTest::addColumn<QByteArray>("words");
+    QTest::addColumn<qreal>("firstX"); // pixels at 96 dpi: 15 twips each
+    QTest::addColumn<qreal>("otherX");
+    QTest::addColumn<qreal>("rightGap");
+
+    QTest::newRow("hanging with a right indent") << QByteArray("\\li1440\\fi-720\\ri1440") << 48.0 << 96.0 << 96.0;
+    QTest::newRow("first line in") << QByteArray("\\fi360") << 24.0 << 0.0 << 0.0;
+    QTest::newRow("block indented") << QByteArray("\\li720") << 48.0 << 48.0 << 0.0;
+    QTest::newRow("bullet: text at the left indent on every line")
+        << QByteArray("{\\*\\pn\\pnlvlblt}\\li1080\\fi-360") << 72.0 << 72.0 << 0.0;
+}
+
+// Qt's document lays indents out in pixels at 96 dpi, not in points.
+void TestRtfReader::indentsLaidOutInPixels()
+{
+    QFETCH(QByteArray, words);
+    QFETCH(qreal, firstX);
+    QFETCH(qreal, otherX);
+    QFETCH(qreal, rightGap);
+    QTextDocument doc;
+    doc.setDocumentMargin(0);
+    doc.setTextWidth(400);
+    QVERIFY(rtf::readRtf("{\\rtf1 " + words + " " + QByteArray(60, 'w').replace("w", "word ") + "\\par}", &doc));
+    const QTextBlock block = doc.firstBlock();
+    const QTextLayout *layout = block.layout();
+    doc.documentLayout()->blockBoundingRect(block); // lays the block out
+    QVERIFY(layout->lineCount() > 1);
+    const qreal blockX = layout->position().x();
+    QCOMPARE(blockX + layout->lineAt(0).x(), firstX);
+    QCOMPARE(blockX + layout->lineAt(1).x(), otherX);
+    QCOMPARE(400 - (blockX + layout->lineAt(1).x() + layout->lineAt(1).width()), rightGap);
 }
 
 void TestRtfReader::refusesWhatIsNotRtf_data()
