@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include "platform/FileDialogPlace.h"
 #include "platform/FontChooser.h"
 
 #include <QApplication>
@@ -32,13 +33,17 @@ QStringList qtFilters(const QString &filter)
 // Runs a file dialog offering the last name and type entry; on OK takes the new ones.
 bool runFileDialog(QFileDialog &fd, const QString &filter, int &filterIndex, QString &fileName)
 {
+    // First: the kept state holds a folder, which the remembered name's folder overrides.
+    placeFileDialog(fd);
     const QStringList filters = qtFilters(filter);
     fd.setNameFilters(filters);
     if (filterIndex >= 1 && filterIndex <= filters.size())
         fd.selectNameFilter(filters[filterIndex - 1]);
     if (!fileName.isEmpty())
         fd.selectFile(fileName);
-    if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty())
+    const int outcome = fd.exec();
+    keepFileDialogPlace(fd);
+    if (outcome != QDialog::Accepted || fd.selectedFiles().isEmpty())
         return false;
     fileName = fd.selectedFiles().constFirst();
     filterIndex = int(filters.indexOf(fd.selectedNameFilter())) + 1;
