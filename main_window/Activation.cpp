@@ -1,25 +1,22 @@
 #include "document/DocumentState.h"
 #include "main_window/Unit1.h"
 #include "platform/Application.h"
+#include "platform/Controls.h"
+#include "platform/Fonts.h"
 
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
-#include <algorithm>
-
 namespace {
 
-// "Default" and every installed family, each once, sorted without regard to case.
+// "Default" and every installed family by a name the platform resolves, each once, sorted
+// without regard to case.
 QStringList fontNameList()
 {
-    QStringList names = QFontDatabase::families();
+    QStringList names = plat::fontFamilies();
     names << QStringLiteral("Default");
-    names.removeDuplicates();
-    std::stable_sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        return QString::compare(a, b, Qt::CaseInsensitive) < 0;
-    });
+    plat::sortNamesOnce(names);
     return names;
 }
 
@@ -31,6 +28,9 @@ void fillFontBox(QComboBox *box)
     // Adding to an empty box selects the first entry; the field starts empty instead.
     box->setCurrentIndex(-1);
     box->setEditText(QString());
+
+    // The box is narrow by design; its drop-down list shows the longest name whole.
+    plat::widenDropDownToItems(box);
 }
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "platform/Controls.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 
 namespace plat {
 
@@ -149,6 +152,16 @@ bool TKeyPreview::eventFilter(QObject *watched, QEvent *event)
         return false;
     m_handler(key);
     return false;
+}
+
+void widenDropDownToItems(QComboBox *box)
+{
+    QAbstractItemView *list = box->view();
+    int widest = 0;
+    for (int i = 0; i < box->count(); ++i)
+        widest = std::max(widest, list->sizeHintForIndex(box->model()->index(i, 0)).width());
+    const int scrollBar = list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    list->setMinimumWidth(widest + scrollBar + 2 * list->frameWidth() + list->fontMetrics().averageCharWidth());
 }
 
 } // namespace plat

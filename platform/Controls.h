@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QComboBox;
 class QKeyEvent;
 
 namespace plat {
@@ -100,5 +101,8 @@ private:
     const QEvent *m_lastEvent = nullptr; // the key event last shown...
     QPointer<QObject> m_lastTarget;      // ...and the control it went to first
 };
+
+// Lets a narrow drop-down box's list show its longest entry whole.
+void widenDropDownToItems(QComboBox *box);
 
 } // namespace plat

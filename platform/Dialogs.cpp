@@ -1,21 +1,17 @@
 #include "platform/Dialogs.h"
 
+#include "platform/FileDialogPlace.h"
+#include "platform/FontChooser.h"
+
 #include <QApplication>
 #include <QColorDialog>
-#include <QComboBox>
-#include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPageSetupDialog>
-#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace plat {
 
@@ -34,42 +30,20 @@ QStringList qtFilters(const QString &filter)
     return result;
 }
 
-// The sixteen colours a font dialog offers for the text.
-const QList<QPair<const char *, QColor>> &textColors()
-{
-    static const QList<QPair<const char *, QColor>> colors = {
-        {"Black", QColor(0, 0, 0)},         {"Maroon", QColor(128, 0, 0)},
-        {"Green", QColor(0, 128, 0)},       {"Olive", QColor(128, 128, 0)},
-        {"Navy", QColor(0, 0, 128)},        {"Purple", QColor(128, 0, 128)},
-        {"Teal", QColor(0, 128, 128)},      {"Gray", QColor(128, 128, 128)},
-        {"Silver", QColor(192, 192, 192)},  {"Red", QColor(255, 0, 0)},
-        {"Lime", QColor(0, 255, 0)},        {"Yellow", QColor(255, 255, 0)},
-        {"Blue", QColor(0, 0, 255)},        {"Fuchsia", QColor(255, 0, 255)},
-        {"Aqua", QColor(0, 255, 255)},      {"White", QColor(255, 255, 255)},
-    };
-    return colors;
-}
-
-QIcon swatch(const QColor &color)
-{
-    QPixmap pixmap(16, 12);
-    pixmap.fill(color);
-    QPainter painter(&pixmap);
-    painter.setPen(Qt::darkGray);
-    painter.drawRect(0, 0, 15, 11);
-    return QIcon(pixmap);
-}
-
 // Runs a file dialog offering the last name and type entry; on OK takes the new ones.
 bool runFileDialog(QFileDialog &fd, const QString &filter, int &filterIndex, QString &fileName)
 {
+    // First: the kept state holds a folder, which the remembered name's folder overrides.
+    placeFileDialog(fd);
     const QStringList filters = qtFilters(filter);
     fd.setNameFilters(filters);
     if (filterIndex >= 1 && filterIndex <= filters.size())
         fd.selectNameFilter(filters[filterIndex - 1]);
     if (!fileName.isEmpty())
         fd.selectFile(fileName);
-    if (fd.exec() != QDialog::Accepted || fd.selectedFiles().isEmpty())
+    const int outcome = fd.exec();
+    keepFileDialogPlace(fd);
+    if (outcome != QDialog::Accepted || fd.selectedFiles().isEmpty())
         return false;
     fileName = fd.selectedFiles().constFirst();
     filterIndex = int(filters.indexOf(fd.selectedNameFilter())) + 1;
@@ -132,47 +106,14 @@ public:
         return runFileDialog(fd, dialog.Filter, dialog.FilterIndex, dialog.FileName);
     }
 
-    // Qt's font dialog with its effects (strike-out, underline), and below it the text
-    // colour, which Qt's dialog lacks.
     bool executeFont(TFontDialog &dialog) override
     {
-        QDialog box(dialog.owner);
-        box.setWindowTitle(QStringLiteral("Font"));
-        auto *fonts = new QFontDialog(&box);
-        fonts->setWindowFlags(Qt::Widget);
-        fonts->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
-        fonts->setCurrentFont(dialog.Font);
-
-        auto *colors = new QComboBox(&box);
-        colors->setAccessibleName(QStringLiteral("Color"));
-        for (const auto &[name, color] : textColors())
-            colors->addItem(swatch(color), QString::fromLatin1(name), color);
-        int current = colors->findData(dialog.Color);
-        if (current < 0) {
-            colors->addItem(swatch(dialog.Color), QStringLiteral("Custom"), dialog.Color);
-            current = colors->count() - 1;
-        }
-        colors->setCurrentIndex(current);
-        auto *colorLabel = new QLabel(QStringLiteral("&Color:"), &box);
-        colorLabel->setBuddy(colors);
-
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &box);
-        QObject::connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
-        QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
-
-        auto *colorRow = new QHBoxLayout;
-        colorRow->addWidget(colorLabel);
-        colorRow->addWidget(colors);
-        colorRow->addStretch(1);
-        auto *layout = new QVBoxLayout(&box);
-        layout->addWidget(fonts);
-        layout->addLayout(colorRow);
-        layout->addWidget(buttons);
-
-        if (box.exec() != QDialog::Accepted)
+        FontChooser chooser(dialog.owner);
+        chooser.setChoice(dialog.Font, dialog.Color);
+        if (chooser.exec() != QDialog::Accepted)
             return false;
-        dialog.Font = fonts->currentFont();
-        dialog.Color = colors->currentData().value<QColor>();
+        dialog.Font = chooser.chosenFont();
+        dialog.Color = chooser.chosenColor();
         return true;
     }
 

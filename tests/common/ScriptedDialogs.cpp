@@ -1,5 +1,7 @@
 #include "ScriptedDialogs.h"
 
+#include "platform/FontChooser.h"
+
 ScriptedDialogs::ScriptedDialogs()
 {
     plat::setDialogs(this);
@@ -107,6 +109,13 @@ bool ScriptedDialogs::executeFont(plat::TFontDialog &dialog)
     m_font.pop_front();
     if (!answer)
         return false;
+    if (answer->asOpened) {
+        plat::FontChooser chooser;
+        chooser.setChoice(dialog.Font, dialog.Color);
+        dialog.Font = chooser.chosenFont();
+        dialog.Color = chooser.chosenColor();
+        return true;
+    }
     dialog.Font = answer->font;
     dialog.Color = answer->color;
     return true;

@@ -28,6 +28,8 @@ public:
     void cancelSave() { m_save.push_back(std::nullopt); }
     void answerFont(const QFont &font, const QColor &color) { m_font.push_back(Font{font, color}); }
     void cancelFont() { m_font.push_back(std::nullopt); }
+    // OK pressed on the real font dialog as it opened, with nothing changed.
+    void confirmFontAsOpened() { m_font.push_back(Font{QFont(), QColor(), true}); }
     void answerColor(const QColor &color) { m_color.push_back(color); }
     void cancelColor() { m_color.push_back(std::nullopt); }
     void answerPrint(bool ok) { m_print.push_back(ok); }
@@ -60,7 +62,7 @@ public:
 
 private:
     struct Save { QString path; int filterIndex; };
-    struct Font { QFont font; QColor color; };
+    struct Font { QFont font; QColor color; bool asOpened = false; };
     std::deque<plat::MsgButton> m_messages;
     std::deque<std::optional<QString>> m_open;
     std::deque<std::optional<Save>> m_save;

@@ -3,7 +3,9 @@
 #include "app/WindowSet.h"
 #include "insertion/Unit4.h"
 #include "platform/Application.h"
+#include "platform/Fonts.h"
 
+#include <QFontInfo>
 #include <QAction>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -113,8 +115,15 @@ private slots:
         QStringList list;
         for (int i = 0; i < Form1->ComboBox1->count(); ++i)
             list << Form1->ComboBox1->itemText(i);
-        QStringList expected = QFontDatabase::families();
-        expected << QStringLiteral("Default");
+        // Each family once by its bare name, never with the foundry tag Qt may add.
+        // Each installed family once by its bare name, never with the foundry tag Qt may add
+        // nor as an alias ("Sans Serif"): every name but "Default" resolves to itself.
+        QStringList expected{QStringLiteral("Default")};
+        for (const QString &family : QFontDatabase::families()) {
+            const QString bare = plat::bareFamilyName(family);
+            if (QFontInfo(QFont(bare)).family().compare(bare, Qt::CaseInsensitive) == 0)
+                expected << bare;
+        }
         expected.removeDuplicates();
         QCOMPARE(list.size(), expected.size());
         for (int i = 1; i < list.size(); ++i)

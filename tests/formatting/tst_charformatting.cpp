@@ -31,6 +31,8 @@ private slots:
     void colour();
     void fontDialog_data();
     void fontDialog();
+    void fontDialogOkWithoutChange_data();
+    void fontDialogOkWithoutChange();
 
 private:
     FormFixture f;
@@ -349,6 +351,44 @@ void TestCharFormatting::fontDialog()
                                          : TFontStyles(plat::fsItalic | plat::fsUnderline));
     QCOMPARE(attributes.Color(), confirm ? QColor(Qt::red) : QColor(Qt::darkGreen));
     QVERIFY(f.memo()->hasFocus());
+}
+
+void TestCharFormatting::fontDialogOkWithoutChange_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("style");
+    QTest::addColumn<QColor>("color");
+    QTest::newRow("plain") << "DejaVu Sans" << 12 << 0 << QColor(Qt::black);
+    QTest::newRow("bold italic") << "Liberation Serif" << 14 << int(plat::fsBold | plat::fsItalic)
+                                 << QColor(Qt::black);
+    QTest::newRow("coloured, underlined, struck out")
+        << "Liberation Sans" << 9 << int(plat::fsUnderline | plat::fsStrikeOut) << QColor(10, 120, 200);
+    QTest::newRow("face only a substitute provides") << "Arial" << 13 << 0 << QColor(Qt::black);
+}
+
+// Format > Font, then OK on the dialog as it opened: the text is as it was.
+void TestCharFormatting::fontDialogOkWithoutChange()
+{
+    QFETCH(QString, face);
+    QFETCH(int, size);
+    QFETCH(int, style);
+    QFETCH(QColor, color);
+    plat::TTextAttributes &attributes = f.memo()->SelAttributes();
+    f.select(0, 5);
+    attributes.setName(face);
+    attributes.setSize(size);
+    attributes.setStyle(TFontStyles(style));
+    attributes.setColor(color);
+    f.dialogs->confirmFontAsOpened();
+
+    f.form->Font1Click();
+
+    QCOMPARE(attributes.Name(), face);
+    QCOMPARE(attributes.Size(), size);
+    QCOMPARE(attributes.Style(), TFontStyles(style));
+    QCOMPARE(attributes.Color(), color);
+    QCOMPARE(f.dialogs->pending(), 0);
 }
 
 QTEST_MAIN(TestCharFormatting)

@@ -8,7 +8,9 @@
 #include "platform/Menus.h"
 #include "tests/common/ScriptedDialogs.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -53,6 +55,7 @@ private slots:
     void activationMoments();
     void messageBoxClosingIsNoActivation();
     void showInFrontActivatesShownAndHiddenWindows();
+    void dropDownShowsTheLongestEntryWhole();
 
 private:
     std::unique_ptr<ScriptedDialogs> m_dialogs;
@@ -488,6 +491,27 @@ void tst_PlatformCore::messageBoxClosingIsNoActivation()
     QVERIFY(boxWasActive);
     QVERIFY(activate(&w.main));
     QCOMPARE(w.mainActivations, 1);
+}
+
+// A box narrower than its entries: the drop-down list is wide enough for the longest one.
+void tst_PlatformCore::dropDownShowsTheLongestEntryWhole()
+{
+    QComboBox box;
+    box.setEditable(true);
+    box.setFixedWidth(145);
+    box.addItems({QStringLiteral("Default"), QStringLiteral("A Rather Long Family Name Condensed Extra Light"),
+                  QStringLiteral("Serif")});
+    plat::widenDropDownToItems(&box);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    box.showPopup();
+    QAbstractItemView *list = box.view();
+    QTRY_VERIFY(list->isVisible());
+    const int longest = list->sizeHintForIndex(box.model()->index(1, 0)).width();
+    QVERIFY(longest > box.width());
+    QVERIFY2(list->viewport()->width() >= longest,
+             qPrintable(QStringLiteral("%1 < %2").arg(list->viewport()->width()).arg(longest)));
+    box.hidePopup();
 }
 
 QTEST_MAIN(tst_PlatformCore)
