@@ -28,6 +28,7 @@ private slots:
     void findNext();
     void replace_data();
     void replace();
+    void searchSeesEveryChange();
     void replacementIsNotUndoable();
     void replacementTakesTheFormatOfWhatItReplaces();
 
@@ -107,6 +108,8 @@ void TestFindReplace::findNext_data()
         << "abc abc" << 5 << 0 << "abc" << QStringList{"beep", "beep"};
     QTest::newRow("third line, breaks count two")
         << "one\r\ntwo\r\nthree" << 0 << 0 << "three" << QStringList{"10+5"};
+    QTest::newRow("across a line break")
+        << "one\r\ntwo\r\none" << 0 << 0 << "e\r\nt" << QStringList{"2+4", "beep"};
     QTest::newRow("search starts behind the selection")
         << "abc abc abc" << 0 << 5 << "abc" << QStringList{"8+3", "beep"};
 }
@@ -170,6 +173,8 @@ void TestFindReplace::replace_data()
     QTest::newRow("to nothing") << "a-b-c" << 0 << 0 << "-" << "" << true << "abc" << 1 << "2+0";
     QTest::newRow("over several lines")
         << "one\r\ntwo\r\none" << 0 << 0 << "one" << "1" << true << "1\r\ntwo\r\n1" << 1 << "9+0";
+    QTest::newRow("line breaks replaced")
+        << "a\r\nb\r\nc" << 0 << 0 << "\r\n" << " " << true << "a b c" << 1 << "4+0";
     QTest::newRow("line break in the replacement")
         << "a;b;c" << 0 << 0 << ";" << "\r\n" << true << "a\r\nb\r\nc" << 1 << "6+0";
 
@@ -198,6 +203,28 @@ void TestFindReplace::replace()
     QCOMPARE(m_dialogs->beeps(), beeps);
     QCOMPARE(selection(edit), selectionAfter);
     QCOMPARE(edit->Modified(), count > 0);
+}
+
+void TestFindReplace::searchSeesEveryChange()
+{
+    plat::TRichEdit *edit = makeEditor(QStringLiteral("abc"), 0);
+    const auto findFromStart = [&](const QString &what) {
+        edit->setSelStart(0);
+        return editing::findNext(*edit, what) ? selection(edit) : QStringLiteral("beep");
+    };
+    QCOMPARE(findFromStart("x"), QStringLiteral("beep"));
+    edit->setSelStart(3);
+    edit->insertPlainText(QStringLiteral("x"));
+    QCOMPARE(findFromStart("x"), QStringLiteral("3+1"));
+    edit->Undo();
+    QCOMPARE(findFromStart("x"), QStringLiteral("beep"));
+    editing::replace(*edit, QStringLiteral("b"), QStringLiteral("x"), true);
+    QCOMPARE(findFromStart("x"), QStringLiteral("1+1"));
+    edit->SelectAll();
+    edit->setSelText(QStringLiteral("new x"));
+    QCOMPARE(findFromStart("x"), QStringLiteral("4+1"));
+    edit->Lines().Clear();
+    QCOMPARE(findFromStart("x"), QStringLiteral("beep"));
 }
 
 void TestFindReplace::replacementIsNotUndoable()
