@@ -1,11 +1,16 @@
 #include "main_window/Unit1.h"
-#include "platform/Activation.h"
 
+#include "editing/EditorSearch.h"
 #include "editing/Unit2.h"
+#include "platform/Errors.h"
+
+// Each command names the editor, whatever control has the focus.
 
 void TForm1::Undo1Click()
 {
-    memo1->Undo();
+    // Undo never brings the control into being.
+    if (memo1 && memo1->testAttribute(Qt::WA_WState_Created))
+        memo1->Undo();
 }
 
 void TForm1::Cut1Click()
@@ -28,15 +33,47 @@ void TForm1::Selectall1Click()
     memo1->SelectAll();
 }
 
+void TForm1::createFindDialogs()
+{
+    FindDialog1 = new TFindDialog(this);
+    ReplaceDialog1 = new TReplaceDialog(this);
+    connect(FindDialog1, &TFindDialog::OnFind, this,
+            [this](TFindDialog *sender) { plat::guarded([&] { FindDialog1Find(sender); }); });
+    // The replace dialog's Find Next runs the same search.
+    connect(ReplaceDialog1, &TFindDialog::OnFind, this,
+            [this](TFindDialog *sender) { plat::guarded([&] { FindDialog1Find(sender); }); });
+    connect(ReplaceDialog1, &TReplaceDialog::OnReplace, this, [this](TFindDialog *sender) {
+        plat::guarded([&] { ReplaceDialog1Replace(sender); });
+    });
+}
+
 void TForm1::Find1Click()
 {
+    FindDialog1->Execute();
 }
 
 void TForm1::Replace1Click()
 {
+    ReplaceDialog1->Execute();
+}
+
+void TForm1::FindDialog1Find(TFindDialog *Sender)
+{
+    editing::findNext(*memo1, Sender->FindText());
+}
+
+void TForm1::ReplaceDialog1Replace(TFindDialog *Sender)
+{
+    auto *dialog = qobject_cast<TReplaceDialog *>(Sender);
+    if (!dialog)
+        return;
+    editing::replace(*memo1, dialog->FindText(), dialog->ReplaceText(),
+                     dialog->Options().testFlag(frReplaceAll));
 }
 
 void TForm1::Goto1Click()
 {
-    plat::showInFront(Goto_dialog);
+    // Shown, not brought forward: an open go-to window stays where it is in the stack.
+    Goto_dialog->setEditor(memo1);
+    Goto_dialog->setVisible(true);
 }

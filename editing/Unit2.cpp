@@ -1,5 +1,16 @@
 #include "editing/Unit2.h"
 
+#include "editing/GoTo.h"
+#include "platform/Application.h"
+#include "platform/Convert.h"
+#include "platform/Dialogs.h"
+#include "platform/Errors.h"
+#include "platform/RichEdit.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
 TGoto_dialog *Goto_dialog = nullptr;
 
 TGoto_dialog::TGoto_dialog(QWidget *parent) : QWidget(parent, Qt::Dialog)
@@ -7,4 +18,45 @@ TGoto_dialog::TGoto_dialog(QWidget *parent) : QWidget(parent, Qt::Dialog)
     setObjectName(QStringLiteral("Goto_dialog"));
     setWindowTitle(QStringLiteral("Go to string"));
     setFixedSize(270, 112);
+    // The design face at 8 pt, in pixels so that the screen's font size does not scale it.
+    QFont designFont(plat::sansSerifSubstitute());
+    designFont.setPixelSize(11);
+    setFont(designFont);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+
+    Label1 = new QLabel(QStringLiteral("Enter string number"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(16, 16, 91, 13);
+
+    // OK comes first in the tab order, so it has the focus when the window shows.
+    Button1 = new QPushButton(QStringLiteral("OK"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(96, 56, 75, 25);
+    Button1->setAutoDefault(false);
+
+    Edit1 = new QLineEdit(this);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(120, 8, 137, 21);
+    Edit1->setAccessibleName(Label1->text());
+    setTabOrder(Button1, Edit1);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { plat::guarded([this] { Button1Click(); }); });
+}
+
+void TGoto_dialog::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Button1->setFocus(Qt::TabFocusReason);
+}
+
+void TGoto_dialog::Button1Click()
+{
+    // Hidden first: an error or a notice comes with the window already gone.
+    close();
+    const int n = plat::StrToInt(Edit1->text());
+    if (!m_editor)
+        return;
+    if (!editing::goToLine(*m_editor, n))
+        plat::ShowMessage(QStringLiteral("No such string"));
 }

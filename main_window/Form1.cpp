@@ -111,6 +111,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     FontDialog1.owner = this;
     FontDialog1.Font = designFont(11);
     ColorDialog1.owner = this;
+    createFindDialogs();
 
     // The editor comes first, so it has the focus when the window is first shown.
     setTabOrder(memo1, ComboBox1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/DocumentState.h"
+#include "editing/FindDialogs.h"
 #include "platform/Controls.h"
 #include "platform/Dialogs.h"
 #include "platform/Menus.h"
@@ -92,6 +93,8 @@ public:
     plat::TPrintDialog PrintDialog1;
     plat::TFontDialog FontDialog1;
     plat::TColorDialog ColorDialog1;
+    TFindDialog *FindDialog1 = nullptr;       // modeless, owned by the window
+    TReplaceDialog *ReplaceDialog1 = nullptr;
 
     // --- Application shell (main_window/) ---------------------------------------------------
     void FormCreate();
@@ -133,6 +136,8 @@ public:
     void Find1Click();
     void Replace1Click();
     void Goto1Click();
+    void FindDialog1Find(TFindDialog *Sender);
+    void ReplaceDialog1Replace(TFindDialog *Sender);
 
     // --- Formatting (formatting/) -----------------------------------------------------------
     void ComboBox1Change();
@@ -194,6 +199,9 @@ private: // application shell (main_window/)
 
     QWidget *m_rulerClient = nullptr;        // CoolBar1's client area: the markers' parent
     plat::TKeyPreview *m_keyPreview = nullptr; // FormKeyDown first; the menu's keys to the menu
+
+private: // editing (editing/)
+    void createFindDialogs();
 
 private: // formatting (formatting/)
     // Connects the font box, the size box, its key filter and the up-down to their handlers.

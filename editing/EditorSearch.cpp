@@ -1,0 +1,185 @@
+#include "editing/EditorSearch.h"
+
+#include "editing/Search.h"
+#include "platform/Dialogs.h"
+#include "platform/RichEdit.h"
+#include "platform/RichEditText.h"
+
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace editing {
+
+namespace {
+
+// A copy of a document's text, kept from one search to the next while the document stays
+// unchanged: pressing Find Next again then costs the scan alone, not another copy of the
+// whole text. Any change drops it at once, so a copy never outlives its text.
+class TextCopy : public QObject
+{
+    Q_OBJECT
+public:
+    static QString of(QTextDocument *doc)
+    {
+        auto *copy = doc->findChild<TextCopy *>(QString(), Qt::FindDirectChildrenOnly);
+        if (!copy)
+            copy = new TextCopy(doc);
+        if (!copy->m_valid) {
+            copy->m_text = doc->toRawText();
+            copy->m_valid = true;
+        }
+        return copy->m_text;
+    }
+
+private:
+    explicit TextCopy(QTextDocument *doc) : QObject(doc)
+    {
+        connect(doc, &QTextDocument::contentsChange, this, [this] {
+            m_text = QString();
+            m_valid = false;
+        });
+    }
+    QString m_text;
+    bool m_valid = false;
+};
+
+// The editor's text as the search reads it. Converting the whole document to the editor's
+// form (CR LF breaks) costs several times the search itself, so the search runs on the
+// document's own text with the find text converted instead, and only the positions it
+// starts from and lands on are mapped. A find text with a line-break character of its own
+// (a lone CR or LF, or the document's separators) has no such twin; it gets the editor's
+// form of the text itself.
+class SearchText
+{
+public:
+    SearchText(const plat::TRichEdit &edit, const QString &what)
+        : m_doc(edit.document()), m_direct(!matchesInDocumentForm(what))
+    {
+        if (m_direct) {
+            m_text = edit.GetTextBuf();
+            m_what = what;
+        } else {
+            m_text = TextCopy::of(m_doc);
+            m_what = plat::text::fromEditorText(what);
+        }
+    }
+
+    const QString &text() const { return m_text; }
+    const QString &what() const { return m_what; }
+    // Positions of the editor and of text(); Qt's for the document.
+    int fromEditor(int position) const
+    {
+        return m_direct ? position : plat::text::toQt(m_doc, position);
+    }
+    int toEditor(qsizetype position) const
+    {
+        return m_direct ? int(position) : plat::text::toEditor(m_doc, int(position));
+    }
+    int toQt(qsizetype position) const
+    {
+        return m_direct ? plat::text::toQt(m_doc, int(position)) : int(position);
+    }
+    // What an editor text inserted into the document occupies in text().
+    qsizetype insertedLength(const QString &editorText) const
+    {
+        const QString inserted = plat::text::fromEditorText(editorText);
+        return m_direct ? inserted.size() + inserted.count(QChar::ParagraphSeparator)
+                        : inserted.size();
+    }
+
+private:
+    static bool matchesInDocumentForm(const QString &what)
+    {
+        if (what.contains(QChar::ParagraphSeparator) || what.contains(QChar::LineSeparator))
+            return false;
+        for (qsizetype i = 0; i < what.size(); ++i) {
+            const QChar c = what.at(i);
+            if (c == u'\r' && i + 1 < what.size() && what.at(i + 1) == u'\n')
+                ++i;
+            else if (c == u'\r' || c == u'\n')
+                return false;
+        }
+        return true;
+    }
+
+    QTextDocument *m_doc;
+    bool m_direct;
+    QString m_text;
+    QString m_what;
+};
+
+// Replaces each range (Qt positions) as assigning SelText would: the new text takes the
+// format of the range's first character. One edit of the document, so that the layout and
+// the editor's line bookkeeping see a single change however many ranges there are.
+void replaceRanges(QTextDocument *doc, const QList<int> &starts, const QList<int> &ends,
+                   const QString &replacement)
+{
+    const QString text = plat::text::fromEditorText(replacement);
+    const QTextCharFormat base = plat::TRichEdit::baseCharFormat();
+    // Not undoable, and the earlier steps would no longer match the text.
+    doc->setUndoRedoEnabled(false);
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    // Back to front: the ranges still to do keep their positions.
+    for (qsizetype i = starts.size() - 1; i >= 0; --i) {
+        const int from = starts[i];
+        cursor.setPosition(from);
+        // The format before the cursor, except at a paragraph's start: step over the first
+        // character of the range.
+        if (!cursor.atBlockStart() || cursor.atBlockEnd())
+            cursor.setPosition(from + 1);
+        QTextCharFormat format = base;
+        format.merge(cursor.charFormat());
+        cursor.setPosition(from);
+        cursor.setPosition(ends[i], QTextCursor::KeepAnchor);
+        cursor.insertText(text, format);
+    }
+    cursor.endEditBlock();
+    doc->setUndoRedoEnabled(true);
+    doc->setModified(true);
+}
+
+} // namespace
+
+bool findNext(plat::TRichEdit &edit, const QString &what)
+{
+    const SearchText search(edit, what);
+    const qsizetype found = findForward(search.text(), search.what(),
+                                        search.fromEditor(edit.SelStart() + edit.SelLength()));
+    if (found < 0) {
+        plat::MessageBeep();
+        return false;
+    }
+    edit.setSelStart(search.toEditor(found));
+    edit.setSelLength(int(what.size()));
+    return true;
+}
+
+int replace(plat::TRichEdit &edit, const QString &what, const QString &replacement, bool all)
+{
+    const SearchText search(edit, what);
+    const int selStart = edit.SelStart();
+    const int from = search.fromEditor(selStart);
+    const int to = search.fromEditor(selStart + edit.SelLength());
+    const ReplacePlan plan = planReplace(search.text(), from, to - from, search.what(),
+                                         search.insertedLength(replacement), all);
+    if (!plan.starts.isEmpty()) {
+        QList<int> starts, ends;
+        starts.reserve(plan.starts.size());
+        ends.reserve(plan.starts.size());
+        for (const qsizetype start : plan.starts) {
+            starts << search.toQt(start);
+            ends << search.toQt(start + search.what().size());
+        }
+        replaceRanges(edit.document(), starts, ends, replacement);
+        edit.setSelStart(search.toEditor(plan.caret));
+        edit.setSelLength(0); // scrolls the caret into view
+    }
+    if (plan.beep)
+        plat::MessageBeep();
+    return int(plan.starts.size());
+}
+
+} // namespace editing
+
+#include "EditorSearch.moc"

@@ -1,0 +1,214 @@
+#include "editing/FindDialogs.h"
+
+#include "platform/Application.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *dialogButton(QWidget *parent, const char *name, const QString &text)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAutoDefault(false);
+    button->setMinimumWidth(75);
+    return button;
+}
+
+QLineEdit *textBox(QWidget *parent, const char *name)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setMaxLength(TFindDialog::MaxTextLength);
+    box->setMinimumWidth(160);
+    return box;
+}
+
+} // namespace
+
+TFindDialog::TFindDialog(QWidget *owner) : TFindDialog(owner, Kind::Find)
+{
+    setObjectName(QStringLiteral("FindDialog1"));
+    setWindowTitle(QStringLiteral("Find"));
+    layOutFind();
+}
+
+TFindDialog::TFindDialog(QWidget *owner, Kind kind) : QDialog(owner)
+{
+    setModal(false);
+    QFont font(plat::sansSerifSubstitute());
+    font.setPixelSize(11);
+    setFont(font);
+
+    m_findLabel = new QLabel(QStringLiteral("Fi&nd what:"), this);
+    m_findText = textBox(this, "FindWhat");
+    m_findLabel->setBuddy(m_findText);
+    m_matchCase = new QCheckBox(QStringLiteral("Match &case"), this);
+    m_matchCase->setObjectName(QStringLiteral("MatchCase"));
+    m_findNext = dialogButton(this, "FindNext", QStringLiteral("&Find Next"));
+    m_findNext->setDefault(true);
+    m_cancel = dialogButton(this, "Cancel", QStringLiteral("Cancel"));
+    if (kind == Kind::Find) {
+        m_direction = new QGroupBox(QStringLiteral("Direction"), this);
+        m_direction->setObjectName(QStringLiteral("Direction"));
+        m_up = new QRadioButton(QStringLiteral("&Up"), m_direction);
+        m_up->setObjectName(QStringLiteral("Up"));
+        m_down = new QRadioButton(QStringLiteral("&Down"), m_direction);
+        m_down->setObjectName(QStringLiteral("Down"));
+        auto *row = new QHBoxLayout(m_direction);
+        row->addWidget(m_up);
+        row->addWidget(m_down);
+    }
+    setOptions(m_options);
+
+    connect(m_findText, &QLineEdit::textChanged, this, [this] { updateButtons(); });
+    connect(m_findNext, &QPushButton::clicked, this, [this] { buttonPressed(frFindNext); });
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFindDialog::layOutFind()
+{
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 10, 8, 8);
+    grid->addWidget(m_findLabel, 0, 0);
+    grid->addWidget(m_findText, 0, 1, 1, 2);
+    grid->addWidget(m_matchCase, 2, 0, 1, 2, Qt::AlignBottom);
+    grid->addWidget(m_direction, 1, 2, 2, 1);
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(m_findNext);
+    buttons->addWidget(m_cancel);
+    buttons->addStretch();
+    grid->addLayout(buttons, 0, 3, 3, 1);
+    setFixedSize(sizeHint());
+    updateButtons();
+}
+
+QString TFindDialog::FindText() const
+{
+    return m_findText->text();
+}
+
+void TFindDialog::setFindText(const QString &text)
+{
+    m_findText->setText(text);
+}
+
+void TFindDialog::setOptions(TFindOptions options)
+{
+    m_options = options;
+    m_matchCase->setChecked(options.testFlag(frMatchCase));
+    if (m_direction) {
+        m_down->setChecked(options.testFlag(frDown));
+        m_up->setChecked(!options.testFlag(frDown));
+    }
+}
+
+bool TFindDialog::Execute()
+{
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return true;
+    }
+    if (m_wasShown)
+        move(m_closedAt);
+    show();
+    raise();
+    activateWindow();
+    m_findText->setFocus();
+    m_findText->selectAll();
+    return true;
+}
+
+void TFindDialog::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous()) {
+        m_closedAt = pos();
+        m_wasShown = true;
+    }
+    QDialog::hideEvent(event);
+}
+
+void TFindDialog::buttonPressed(TFindOption button)
+{
+    TFindOptions options = m_options & ~TFindOptions(frFindNext | frReplace | frReplaceAll
+                                                      | frMatchCase);
+    options |= button;
+    if (m_matchCase->isChecked())
+        options |= frMatchCase;
+    if (m_direction)
+        options.setFlag(frDown, m_down->isChecked());
+    m_options = options;
+    if (button == frFindNext)
+        emit OnFind(this);
+    else if (auto *dialog = qobject_cast<TReplaceDialog *>(this))
+        emit dialog->OnReplace(this);
+}
+
+void TFindDialog::updateButtons()
+{
+    m_findNext->setEnabled(!m_findText->text().isEmpty());
+}
+
+TReplaceDialog::TReplaceDialog(QWidget *owner) : TFindDialog(owner, Kind::Replace)
+{
+    setObjectName(QStringLiteral("ReplaceDialog1"));
+    setWindowTitle(QStringLiteral("Replace"));
+
+    m_replaceLabel = new QLabel(QStringLiteral("Re&place with:"), this);
+    m_replaceText = textBox(this, "ReplaceWith");
+    m_replaceLabel->setBuddy(m_replaceText);
+    m_replace = dialogButton(this, "Replace", QStringLiteral("&Replace"));
+    m_replaceAll = dialogButton(this, "ReplaceAll", QStringLiteral("Replace &All"));
+    connect(m_replace, &QPushButton::clicked, this, [this] { buttonPressed(frReplace); });
+    connect(m_replaceAll, &QPushButton::clicked, this, [this] { buttonPressed(frReplaceAll); });
+
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(8, 10, 8, 8);
+    grid->addWidget(m_findLabel, 0, 0);
+    grid->addWidget(m_findText, 0, 1);
+    grid->addWidget(m_replaceLabel, 1, 0);
+    grid->addWidget(m_replaceText, 1, 1);
+    grid->addWidget(m_matchCase, 3, 0, 1, 2, Qt::AlignBottom);
+    grid->setRowStretch(2, 1);
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(m_findNext);
+    buttons->addWidget(m_replace);
+    buttons->addWidget(m_replaceAll);
+    buttons->addWidget(m_cancel);
+    grid->addLayout(buttons, 0, 2, 4, 1);
+    setTabOrder(m_findText, m_replaceText);
+    setTabOrder(m_replaceText, m_matchCase);
+    setTabOrder(m_matchCase, m_findNext);
+    setFixedSize(sizeHint());
+    updateButtons();
+}
+
+QString TReplaceDialog::ReplaceText() const
+{
+    return m_replaceText->text();
+}
+
+void TReplaceDialog::setReplaceText(const QString &text)
+{
+    m_replaceText->setText(text);
+}
+
+void TReplaceDialog::updateButtons()
+{
+    TFindDialog::updateButtons();
+    const bool any = !m_findText->text().isEmpty();
+    if (m_replace)
+        m_replace->setEnabled(any);
+    if (m_replaceAll)
+        m_replaceAll->setEnabled(any);
+}
