@@ -34,8 +34,10 @@ constexpr Entry table[] = {
     {"blue", W::Blue, K::Value},
     {"bullet", W::Bullet, K::Symbol},
     {"buptim", W::SkippedDestination, K::Destination},
+    {"cb", W::Shading, K::Value},
     {"cell", W::Cell, K::Symbol},
     {"cf", W::Cf, K::Value},
+    {"chcbpat", W::Shading, K::Value},
     {"chftn", W::FootnoteMark, K::Symbol},
     {"colortbl", W::ColorTable, K::Destination},
     {"comment", W::SkippedDestination, K::Destination},
@@ -44,6 +46,7 @@ constexpr Entry table[] = {
     {"creatim", W::SkippedDestination, K::Destination},
     {"dbch", W::Dbch, K::Flag},
     {"deff", W::Deff, K::Value},
+    {"dn", W::Dn, K::Value},
     {"doccomm", W::SkippedDestination, K::Destination},
     {"emdash", W::EmDash, K::Symbol},
     {"emspace", W::EmSpace, K::Symbol},
@@ -70,6 +73,7 @@ constexpr Entry table[] = {
     {"headerl", W::SkippedDestination, K::Destination},
     {"headerr", W::SkippedDestination, K::Destination},
     {"hich", W::NotDbch, K::Flag},
+    {"highlight", W::Highlight, K::Value},
     {"i", W::I, K::Toggle},
     {"ilvl", W::Ilvl, K::Value},
     {"info", W::SkippedDestination, K::Destination},
@@ -97,6 +101,7 @@ constexpr Entry table[] = {
     {"nestrow", W::NestRow, K::Symbol},
     {"nesttableprops", W::NestTableProps, K::Destination},
     {"nonesttables", W::SkippedDestination, K::Destination},
+    {"nosupersub", W::NoSuperSub, K::Flag},
     {"object", W::SkippedDestination, K::Destination},
     {"operator", W::SkippedDestination, K::Destination},
     {"page", W::Page, K::Symbol},
@@ -132,7 +137,9 @@ constexpr Entry table[] = {
     {"strike", W::Strike, K::Toggle},
     {"striked", W::Strike, K::Toggle},
     {"stylesheet", W::SkippedDestination, K::Destination},
+    {"sub", W::Sub, K::Flag},
     {"subject", W::SkippedDestination, K::Destination},
+    {"super", W::Super, K::Flag},
     {"tab", W::Tab, K::Symbol},
     {"tc", W::SkippedDestination, K::Destination},
     {"template", W::SkippedDestination, K::Destination},
@@ -160,7 +167,9 @@ constexpr Entry table[] = {
     {"ululdbwave", W::UlVariant, K::Toggle},
     {"ulw", W::UlVariant, K::Toggle},
     {"ulwave", W::UlVariant, K::Toggle},
+    {"up", W::Up, K::Value},
     {"upr", W::Upr, K::Destination},
+    {"v", W::Hidden, K::Toggle},
     {"xe", W::SkippedDestination, K::Destination},
     {"zwj", W::Zwj, K::Symbol},
     {"zwnj", W::Zwnj, K::Symbol},
@@ -184,10 +193,11 @@ namespace {
 // padded with zeros, which sort before every letter), so the search compares integers.
 constexpr std::uint64_t prefixKey(std::string_view name)
 {
+    const std::size_t n = std::min<std::size_t>(name.size(), 8);
     std::uint64_t key = 0;
-    for (std::size_t i = 0; i < 8; ++i)
-        key = key << 8 | (i < name.size() ? static_cast<unsigned char>(name[i]) : 0u);
-    return key;
+    for (std::size_t i = 0; i < n; ++i)
+        key = key << 8 | static_cast<unsigned char>(name[i]);
+    return n == 0 ? 0 : key << 8 * (8 - n);
 }
 
 constexpr auto keys = [] {
@@ -197,24 +207,31 @@ constexpr auto keys = [] {
     return k;
 }();
 
+// Where each first letter's entries start, so a search runs over that letter's few only.
+constexpr auto letterStart = [] {
+    std::array<unsigned char, 27> start{};
+    std::size_t k = 0;
+    for (int letter = 0; letter < 26; ++letter) {
+        start[letter] = static_cast<unsigned char>(k);
+        while (k < std::size(table) && table[k].name[0] == 'a' + letter)
+            ++k;
+    }
+    start[26] = static_cast<unsigned char>(std::size(table));
+    return start;
+}();
+static_assert(std::size(table) < 256);
+
 } // namespace
 
 WordInfo lookupWord(std::string_view name)
 {
+    if (name.empty() || name[0] < 'a' || name[0] > 'z')
+        return {};
     const std::uint64_t key = prefixKey(name);
-    // Binary search for the first entry not below the key. Its steps depend on the table's
-    // size only, and each picks its half without a branch: words come in no order a
-    // processor could predict.
-    const std::uint64_t *base = keys.data();
-    std::size_t length = keys.size();
-    while (length > 1) {
-        const std::size_t half = length / 2;
-        base = base[half - 1] < key ? base + half : base;
-        length -= half;
-    }
-    base += *base < key;
+    const std::uint64_t *first = keys.data() + letterStart[name[0] - 'a'];
+    const std::uint64_t *last = keys.data() + letterStart[name[0] - 'a' + 1];
     // Names longer than eight letters may share a key: the rest of the name decides.
-    for (const std::uint64_t *k = base; k != keys.data() + keys.size() && *k == key; ++k) {
+    for (const std::uint64_t *k = std::lower_bound(first, last, key); k != last && *k == key; ++k) {
         const Entry &e = table[std::size_t(k - keys.data())];
         if (e.name.size() == name.size() && (name.size() <= 8 || e.name.substr(8) == name.substr(8)))
             return {e.word, e.kind};

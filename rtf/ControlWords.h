@@ -27,6 +27,7 @@ enum class Word {
     PnLvlBlt, PnLvlBody, PnLvlCont, PnLvl,
     // character formatting
     Plain, Fs, Cf, B, I, Ul, UlVariant, UlNone, Strike, Dbch, NotDbch, Af, Afs,
+    Super, Sub, NoSuperSub, Up, Dn, Highlight, Shading, Hidden,
     // paragraph formatting
     Pard, Ql, Qc, Qr, Qj, Fi, Li, Ri, InTable,
     // breaks and symbols

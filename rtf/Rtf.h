@@ -14,7 +14,10 @@ class QTextDocumentFragment;
 // - face: the first entry of QTextCharFormat::fontFamilies(); size: fontPointSize() in
 //   points (multiples of 1/20 are exact); bold: fontWeight() >= QFont::Bold; italic,
 //   underline, strike-out: their flags; colour: the foreground brush, absent for the
-//   automatic colour; the face's RTF character set: FontCharsetProperty (absent: default).
+//   automatic colour; the face's RTF character set: FontCharsetProperty (absent: default);
+//   highlight or shading: the background brush; superscript and subscript: the vertical
+//   alignment; hidden text: HiddenTextProperty (shown all the same: the layout cannot
+//   leave out part of a line).
 // - alignment: Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter or Qt::AlignJustify.
 // - indents: rtf/Indents.h.
 // - bullets: the block belongs to a QTextList of rtf::bulletListFormat() (rtf/Indents.h).
@@ -22,6 +25,7 @@ class QTextDocumentFragment;
 namespace rtf {
 
 inline constexpr int FontCharsetProperty = QTextFormat::UserProperty + 2;
+inline constexpr int HiddenTextProperty = QTextFormat::UserProperty + 3;
 
 struct ReadOptions
 {

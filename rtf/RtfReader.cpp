@@ -11,6 +11,7 @@
 #include <QTextDocumentFragment>
 #include <QTextList>
 
+#include <cstdint>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -35,16 +36,22 @@ enum class Dest {
     Upr, // text with a Unicode alternative: only the alternative (\ud) shows
 };
 
+enum class Vertical : std::uint8_t { Normal, Super, Sub };
+
 // Reset by \plain.
 struct CharProps
 {
     int font = -1; // -1: the document's default font
     int halfPoints = -1; // -1: not given
     int color = 0;
+    int highlight = 0; // colour table entries; 0: none
+    int shading = 0;
     bool bold = false;
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    bool hidden = false;
+    Vertical vertical = Vertical::Normal;
     // Given after \dbch: the face and size of East Asian characters.
     int asianFont = -1;
     int asianHalfPoints = -1;
@@ -58,9 +65,12 @@ struct CharPropsHash
         std::size_t h = std::hash<int>()(c.font);
         h = h * 31 + std::hash<int>()(c.halfPoints);
         h = h * 31 + std::hash<int>()(c.color);
+        h = h * 31 + std::hash<int>()(c.highlight);
+        h = h * 31 + std::hash<int>()(c.shading);
         h = h * 31 + std::hash<int>()(c.asianFont);
         h = h * 31 + std::hash<int>()(c.asianHalfPoints);
-        return h * 16 + (c.bold ? 1 : 0) + (c.italic ? 2 : 0) + (c.underline ? 4 : 0) + (c.strike ? 8 : 0);
+        return h * 128 + (c.bold ? 1 : 0) + (c.italic ? 2 : 0) + (c.underline ? 4 : 0) + (c.strike ? 8 : 0)
+            + (c.hidden ? 16 : 0) + int(c.vertical) * 32;
     }
 };
 
@@ -72,6 +82,7 @@ struct FormatKey
     qreal size;
     int styles;
     int color; // -1: automatic
+    int background; // -1: none
     bool operator<(const FormatKey &o) const
     {
         if (charset != o.charset)
@@ -82,6 +93,8 @@ struct FormatKey
             return styles < o.styles;
         if (color != o.color)
             return color < o.color;
+        if (background != o.background)
+            return background < o.background;
         return family < o.family;
     }
 };
@@ -93,8 +106,10 @@ FormatKey keyOf(const QTextCharFormat &f)
             f.hasProperty(FontCharsetProperty) ? f.intProperty(FontCharsetProperty) : -1,
             f.fontPointSize(),
             (f.fontWeight() >= QFont::Bold ? 1 : 0) + (f.fontItalic() ? 2 : 0)
-                + (f.fontUnderline() ? 4 : 0) + (f.fontStrikeOut() ? 8 : 0),
-            f.hasProperty(QTextFormat::ForegroundBrush) ? int(f.foreground().color().rgb() & 0xFFFFFF) : -1};
+                + (f.fontUnderline() ? 4 : 0) + (f.fontStrikeOut() ? 8 : 0)
+                + (f.boolProperty(HiddenTextProperty) ? 16 : 0) + int(f.verticalAlignment()) * 32,
+            f.hasProperty(QTextFormat::ForegroundBrush) ? int(f.foreground().color().rgb() & 0xFFFFFF) : -1,
+            f.hasProperty(QTextFormat::BackgroundBrush) ? int(f.background().color().rgb() & 0xFFFFFF) : -1};
 }
 
 // Reset by \pard.
@@ -207,6 +222,8 @@ private:
     void beforeText(const CharProps &chars);
     int formatIndex(const CharProps &chars);
     QTextCharFormat makeFormat(const CharProps &chars) const;
+    // The colour table's entry, or null for none, the automatic colour or one past the table.
+    const QColor *colorAt(int index) const;
     void endParagraph();
     void insertParagraph();
     bool isBullet(const ParaProps &para) const;
@@ -692,13 +709,33 @@ QTextCharFormat Importer::makeFormat(const CharProps &chars) const
     f.setFontItalic(chars.italic);
     f.setFontUnderline(chars.underline);
     f.setFontStrikeOut(chars.strike);
-    if (chars.color > 0 && std::size_t(chars.color) < m_colors.size()
-        && !m_colors[std::size_t(chars.color)].automatic) {
-        f.setForeground(m_colors[std::size_t(chars.color)].color);
-    } else {
+    if (const QColor *color = colorAt(chars.color))
+        f.setForeground(*color);
+    else
         f.clearForeground();
-    }
+    // A highlight lies over the character's shading.
+    if (const QColor *background = colorAt(chars.highlight) ? colorAt(chars.highlight) : colorAt(chars.shading))
+        f.setBackground(*background);
+    else
+        f.clearBackground();
+    if (chars.vertical == Vertical::Super)
+        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    else if (chars.vertical == Vertical::Sub)
+        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    else
+        f.clearProperty(QTextFormat::TextVerticalAlignment);
+    if (chars.hidden)
+        f.setProperty(HiddenTextProperty, true);
+    else
+        f.clearProperty(HiddenTextProperty);
     return f;
+}
+
+const QColor *Importer::colorAt(int index) const
+{
+    if (index <= 0 || std::size_t(index) >= m_colors.size() || m_colors[std::size_t(index)].automatic)
+        return nullptr;
+    return &m_colors[std::size_t(index)].color;
 }
 
 bool Importer::isBullet(const ParaProps &para) const
@@ -1003,6 +1040,15 @@ void Importer::handleFlag(Word word)
     case Word::UlNone:
         s.chars.underline = false;
         break;
+    case Word::Super:
+        s.chars.vertical = Vertical::Super;
+        break;
+    case Word::Sub:
+        s.chars.vertical = Vertical::Sub;
+        break;
+    case Word::NoSuperSub:
+        s.chars.vertical = Vertical::Normal;
+        break;
     case Word::Pard:
         s.para = ParaProps();
         break;
@@ -1039,6 +1085,9 @@ void Importer::handleToggle(Word word, bool on)
         break;
     case Word::Strike:
         chars.strike = on;
+        break;
+    case Word::Hidden:
+        chars.hidden = on;
         break;
     default:
         break;
@@ -1143,6 +1192,21 @@ void Importer::handleValue(Word word, const Token &t)
         break;
     case Word::Cf:
         s.chars.color = std::max(p, 0);
+        break;
+    case Word::Highlight:
+        s.chars.highlight = std::max(p, 0);
+        break;
+    case Word::Shading:
+        s.chars.shading = std::max(p, 0);
+        break;
+    case Word::Up:
+    case Word::Dn:
+        // Raised or lowered by a number of half points (6 when not given): drawn as a
+        // superscript or subscript, which is what such text is.
+        if (!t.hasParameter || p > 0)
+            s.chars.vertical = word == Word::Up ? Vertical::Super : Vertical::Sub;
+        else if (p == 0)
+            s.chars.vertical = Vertical::Normal;
         break;
     case Word::Fi:
         s.para.fi = p;

@@ -25,10 +25,13 @@ struct RunProps
     int font = 0;
     int halfPoints = 24;
     int color = 0;
+    int highlight = 0;
     bool bold = false;
     bool italic = false;
     bool underline = false;
     bool strike = false;
+    bool hidden = false;
+    int vertical = 0; // 1 superscript, 2 subscript
     const CodePage *codePage = nullptr; // null: every non-ASCII character as \uN
 };
 
@@ -213,6 +216,15 @@ RunProps Writer::makeProps(const QTextCharFormat &format)
         && format.foreground().style() != Qt::NoBrush) {
         p.color = colorIndex(format.foreground().color().rgb() & 0xFFFFFF);
     }
+    if (format.hasProperty(QTextFormat::BackgroundBrush)
+        && format.background().style() != Qt::NoBrush) {
+        p.highlight = colorIndex(format.background().color().rgb() & 0xFFFFFF);
+    }
+    p.hidden = format.boolProperty(HiddenTextProperty);
+    if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        p.vertical = 1;
+    else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        p.vertical = 2;
     int cp = codePageOfCharset(charset);
     if (cp == 0)
         cp = DocumentCodePage;
@@ -321,6 +333,19 @@ void Writer::writeProps(const RunProps &p)
         p.strike ? m_out.append("\\strike") : m_out.append("\\strike0");
     if (all || p.color != c.color)
         word("cf", p.color);
+    // Written only where text has them, so documents without them are written as before.
+    if (p.highlight != c.highlight)
+        word("highlight", p.highlight);
+    if (p.vertical != c.vertical) {
+        if (p.vertical == 1)
+            m_out.append("\\super");
+        else if (p.vertical == 2)
+            m_out.append("\\sub");
+        else
+            m_out.append("\\nosupersub");
+    }
+    if (p.hidden != c.hidden)
+        p.hidden ? m_out.append("\\v") : m_out.append("\\v0");
     if (m_out.size() != before) {
         m_out.append(' ');
         m_needDelimiter = false;

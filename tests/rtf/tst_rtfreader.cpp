@@ -28,8 +28,16 @@ QString describeChars(const QTextCharFormat &f)
         parts << QStringLiteral("u");
     if (f.fontStrikeOut())
         parts << QStringLiteral("s");
+    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        parts << QStringLiteral("super");
+    if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        parts << QStringLiteral("sub");
+    if (f.boolProperty(rtf::HiddenTextProperty))
+        parts << QStringLiteral("hidden");
     if (f.hasProperty(QTextFormat::ForegroundBrush))
         parts << f.foreground().color().name();
+    if (f.hasProperty(QTextFormat::BackgroundBrush))
+        parts << QStringLiteral("on") + f.background().color().name();
     if (f.hasProperty(rtf::FontCharsetProperty))
         parts << QStringLiteral("cs%1").arg(f.intProperty(rtf::FontCharsetProperty));
     return parts.join(u' ');
@@ -92,6 +100,8 @@ private slots:
     void controlWordLookup();
     void snippet_data();
     void snippet();
+    void readAndWrittenBack_data();
+    void readAndWrittenBack();
     void indentsLaidOutInPixels_data();
     void indentsLaidOutInPixels();
     void refusesWhatIsNotRtf_data();
@@ -323,6 +333,62 @@ void TestRtfReader::indentsLaidOutInPixels()
     QCOMPARE(400 - (blockX + layout->lineAt(1).x() + layout->lineAt(1).width()), rightGap);
 }
 
+static QByteArray withTables(const QByteArray &body)
+{
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}}"
+           "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}" + body + "}";
+}
+
+// What the reader keeps, the writer writes, and the reader reads back the same.
+void TestRtfReader::readAndWrittenBack_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("chars");
+
+    QTest::newRow("superscript") << withTables("a{\\super 2}") << "a2" << 1 << "Arial 12 super cs0";
+    QTest::newRow("subscript") << withTables("H\\sub 2\\nosupersub O") << "H2O" << 1 << "Arial 12 sub cs0";
+    QTest::newRow("nosupersub ends it") << withTables("H\\sub 2\\nosupersub O") << "H2O" << 2 << "Arial 12 cs0";
+    QTest::newRow("raised by up") << withTables("{\\up6 x}") << "x" << 0 << "Arial 12 super cs0";
+    QTest::newRow("lowered by dn") << withTables("{\\dn x}") << "x" << 0 << "Arial 12 sub cs0";
+    QTest::newRow("up0 is the baseline") << withTables("\\super\\up0 x") << "x" << 0 << "Arial 12 cs0";
+    QTest::newRow("footnote mark") << withTables("a{\\super\\chftn}") << "a1" << 1 << "Arial 12 super cs0";
+    QTest::newRow("highlight") << withTables("\\highlight1 x") << "x" << 0 << "Arial 12 on#ff0000 cs0";
+    QTest::newRow("character shading") << withTables("\\chcbpat2 x") << "x" << 0 << "Arial 12 on#0000ff cs0";
+    QTest::newRow("background colour") << withTables("\\cb2 x") << "x" << 0 << "Arial 12 on#0000ff cs0";
+    QTest::newRow("highlight over shading") << withTables("\\chcbpat2\\highlight1 x") << "x" << 0
+        << "Arial 12 on#ff0000 cs0";
+    QTest::newRow("highlight0 ends it") << withTables("\\highlight1\\highlight0 x") << "x" << 0 << "Arial 12 cs0";
+    QTest::newRow("highlight past the table") << withTables("\\highlight9 x") << "x" << 0 << "Arial 12 cs0";
+    QTest::newRow("hidden text is kept") << withTables("a{\\v secret}b") << "asecretb" << 1
+        << "Arial 12 hidden cs0";
+    QTest::newRow("v0 ends hidden text") << withTables("\\v a\\v0 b") << "ab" << 1 << "Arial 12 cs0";
+    QTest::newRow("plain resets them") << withTables("\\super\\highlight1\\v\\plain x") << "x" << 0
+        << "Arial 12 cs0";
+    QTest::newRow("all at once") << withTables("\\b\\sub\\highlight2\\v\\cf1 x") << "x" << 0
+        << "Arial 12 b sub hidden #ff0000 on#0000ff cs0";
+}
+
+void TestRtfReader::readAndWrittenBack()
+{
+    QFETCH(QByteArray, rtf);
+    QFETCH(QString, text);
+    QFETCH(int, position);
+    QFETCH(QString, chars);
+
+    QTextDocument doc;
+    QVERIFY(rtf::readRtf(rtf, &doc));
+    QCOMPARE(plainText(doc), text);
+    QCOMPARE(describeChars(charsAt(doc, position)), chars);
+
+    const QByteArray written = rtf::writeRtf(&doc);
+    QTextDocument back;
+    QVERIFY(rtf::readRtf(written, &back));
+    QCOMPARE(plainText(back), text);
+    QCOMPARE(describeChars(charsAt(back, position)), chars);
+}
+
 void TestRtfReader::refusesWhatIsNotRtf_data()
 {
     QTest::addColumn<QByteArray>("data");
@@ -381,6 +447,12 @@ void TestRtfReader::badInputKeepsWhatWasRead_data()
                                << "abcx";
     QTest::newRow("lone surrogates") << QByteArray("{\\rtf1 \\u-10179?a\\u-8694?}") << "\uFFFDa\uFFFD";
     QTest::newRow("unknown code page") << QByteArray("{\\rtf1\\ansicpg77777 \\'e9}") << "é";
+    QTest::newRow("bad parameters of highlight, shading, raising and hiding")
+        << QByteArray("{\\rtf1{\\colortbl;\\red1;}\\highlight-1 a\\highlight2147483647 b\\chcbpat-9 c"
+                      "\\cb99999999999 d\\up-5 e\\dn99999999999 f\\v-1 g\\highlight\\cb\\chcbpat h}")
+        << "abcdefgh";
+    QTest::newRow("unbalanced groups around them") << QByteArray("{\\rtf1 a{\\super b}}}{\\v c") << "ab";
+    QTest::newRow("unclosed hidden group") << QByteArray("{\\rtf1 a{\\v b{\\sub c") << "abc";
     QTest::newRow("list override to no list") << QByteArray("{\\rtf1 {\\listtext 1.\\tab}\\ls9 a}") << "1.\ta";
 }
 

@@ -38,6 +38,16 @@ QTextCharFormat charFormat(QRandomGenerator &rng)
     const QColor color = colors[rng.bounded(int(colors.size()))];
     if (color.isValid())
         f.setForeground(color);
+    // Rarer attributes, each on a few runs.
+    const int rare = rng.bounded(12);
+    if (rare == 1)
+        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    if (rare == 2)
+        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
+    if (rare == 3 || rare == 4)
+        f.setBackground(colors[rng.bounded(1, int(colors.size()))]);
+    if (rare == 4 || rare == 5)
+        f.setProperty(rtf::HiddenTextProperty, true);
     return f;
 }
 
@@ -90,6 +100,12 @@ QString describe(const QTextCharFormat &f)
                          f.fontStrikeOut() ? QStringLiteral("s") : QString());
     if (f.hasProperty(QTextFormat::ForegroundBrush))
         s += u' ' + f.foreground().color().name();
+    if (f.hasProperty(QTextFormat::BackgroundBrush))
+        s += QStringLiteral(" on") + f.background().color().name();
+    if (f.verticalAlignment() != QTextCharFormat::AlignNormal)
+        s += QStringLiteral(" vertical=%1").arg(int(f.verticalAlignment()));
+    if (f.boolProperty(rtf::HiddenTextProperty))
+        s += QStringLiteral(" hidden");
     return s;
 }
 
