@@ -10,8 +10,10 @@ namespace plat {
 
 void initApplication()
 {
-    QGuiApplication::setApplicationDisplayName(QString::fromLatin1(ApplicationTitle));
+    // No display name: on X11 Qt would append it to every caption. The desktop knows the
+    // program by its window class (the application name) and its desktop entry.
     QCoreApplication::setApplicationName(QStringLiteral("vemra-revo"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("vemra-revo"));
     QFont font(sansSerifSubstitute());
     font.setPointSize(8);
     QApplication::setFont(font);

@@ -1,5 +1,7 @@
 #include "platform/Dialogs.h"
 
+#include "platform/Application.h"
+
 #include "platform/FileDialogPlace.h"
 #include "platform/FontChooser.h"
 
@@ -12,6 +14,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+
+#include <memory>
 
 namespace plat {
 
@@ -50,41 +54,57 @@ bool runFileDialog(QFileDialog &fd, const QString &filter, int &filterIndex, QSt
     return true;
 }
 
+const char *const AnswerProperty = "vemraAnswer";
+
+} // namespace
+
+QMessageBox *createMessageBox(const MessageBoxRequest &request, QWidget *parent)
+{
+    auto *box = new QMessageBox(parent);
+    box->setWindowTitle(request.caption);
+    box->setText(request.text);
+    switch (request.icon) {
+    case MsgIcon::Stop: box->setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box->setIcon(QMessageBox::Question); break;
+    case MsgIcon::Information: box->setIcon(QMessageBox::Information); break;
+    case MsgIcon::Warning: box->setIcon(QMessageBox::Warning); break;
+    case MsgIcon::None: break;
+    }
+    for (MsgButton b : request.buttons) {
+        QPushButton *button = nullptr;
+        switch (b) {
+        case MsgButton::Ok: button = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole); break;
+        case MsgButton::Yes: button = box->addButton(QStringLiteral("&Yes"), QMessageBox::YesRole); break;
+        case MsgButton::No: button = box->addButton(QStringLiteral("&No"), QMessageBox::NoRole); break;
+        case MsgButton::Cancel: button = box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole); break;
+        }
+        button->setProperty(AnswerProperty, int(b));
+        if (b == request.defaultButton)
+            box->setDefaultButton(button);
+        if (b == request.escapeButton)
+            box->setEscapeButton(button);
+    }
+    return box;
+}
+
+MsgButton messageBoxAnswer(const QMessageBox &box, const MessageBoxRequest &request)
+{
+    const QAbstractButton *clicked = box.clickedButton();
+    if (clicked && clicked->property(AnswerProperty).isValid())
+        return MsgButton(clicked->property(AnswerProperty).toInt());
+    return request.escapeButton;
+}
+
+namespace {
+
 class RealDialogs : public DialogProvider
 {
 public:
     MsgButton messageBox(const MessageBoxRequest &request) override
     {
-        QMessageBox box(QApplication::activeWindow());
-        box.setWindowTitle(request.caption);
-        box.setText(request.text);
-        switch (request.icon) {
-        case MsgIcon::Stop: box.setIcon(QMessageBox::Critical); break;
-        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
-        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
-        case MsgIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-        case MsgIcon::None: break;
-        }
-        QList<QPair<QPushButton *, MsgButton>> buttons;
-        for (MsgButton b : request.buttons) {
-            QPushButton *button = nullptr;
-            switch (b) {
-            case MsgButton::Ok: button = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole); break;
-            case MsgButton::Yes: button = box.addButton(QStringLiteral("&Yes"), QMessageBox::YesRole); break;
-            case MsgButton::No: button = box.addButton(QStringLiteral("&No"), QMessageBox::NoRole); break;
-            case MsgButton::Cancel: button = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole); break;
-            }
-            buttons << qMakePair(button, b);
-            if (b == request.defaultButton)
-                box.setDefaultButton(button);
-            if (b == request.escapeButton)
-                box.setEscapeButton(button);
-        }
-        box.exec();
-        for (const auto &[button, b] : buttons)
-            if (box.clickedButton() == button)
-                return b;
-        return request.escapeButton;
+        const std::unique_ptr<QMessageBox> box(createMessageBox(request, QApplication::activeWindow()));
+        box->exec();
+        return messageBoxAnswer(*box, request);
     }
 
     bool executeOpen(TOpenDialog &dialog) override
@@ -158,7 +178,7 @@ void setDialogs(DialogProvider *provider)
 void ShowMessage(const QString &text)
 {
     MessageBoxRequest request;
-    request.caption = QGuiApplication::applicationDisplayName();
+    request.caption = QString::fromLatin1(ApplicationTitle);
     request.text = text;
     dialogs().messageBox(request);
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 
+class QMessageBox;
 class QPrinter;
 class QWidget;
 
@@ -49,6 +50,10 @@ public:
     virtual bool executePrinterSetup(TPrinterSetupDialog &dialog) = 0;
     virtual void beep() = 0;
 };
+
+// The platform's message box for a request, not yet shown; the answer once it has closed.
+QMessageBox *createMessageBox(const MessageBoxRequest &request, QWidget *parent);
+MsgButton messageBoxAnswer(const QMessageBox &box, const MessageBoxRequest &request);
 
 DialogProvider &dialogs();
 // Installs a provider (tests); nullptr restores the real one. Not owned.

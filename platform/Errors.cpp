@@ -1,9 +1,9 @@
 #include "platform/Errors.h"
 
+#include "platform/Application.h"
 #include "platform/Dialogs.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <QThread>
 
 #include <vector>
@@ -24,7 +24,7 @@ QString errorBoxText(const QString &message)
 void showError(const Error &error)
 {
     MessageBoxRequest request;
-    request.caption = QGuiApplication::applicationDisplayName();
+    request.caption = QString::fromLatin1(ApplicationTitle);
     request.text = errorBoxText(error.message());
     request.icon = MsgIcon::Stop;
     dialogs().messageBox(request);
