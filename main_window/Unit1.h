@@ -5,6 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Menus.h"
 #include "platform/RichEdit.h"
+#include "platform/Timer.h"
 #include "platform/UpDown.h"
 
 #include <QMainWindow>
@@ -17,7 +18,6 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QMenuBar;
-class QTimer;
 class QToolBar;
 
 // The main window. Its controls are public members named as in the design, each with that
@@ -84,7 +84,7 @@ public:
     // --- Editor, status bar, timer, pictures, dialogs ---------------------------------------
     plat::TRichEdit *memo1 = nullptr;
     plat::TStatusBar *StatusBar1 = nullptr;
-    QTimer *Timer1 = nullptr;
+    plat::TTimer *Timer1 = nullptr;
     plat::TImageList ImageList1;
     plat::TOpenDialog OpenDialog1;
     plat::TSaveDialog SaveDialog1;
@@ -172,6 +172,7 @@ public:
     void Symbols1Click();
 
     // --- Status and information (status/) ---------------------------------------------------
+    void RefreshStatusLine();
     void Timer1Timer();
     void memo1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void Statusbar2Click();
