@@ -10,10 +10,11 @@ void TForm1::RefreshStatusLine()
     const int line = memo1->LineFromChar(start);
     status::StatusSampler &sampler = status::statusSampler();
     sampler.sample();
+    static status::StatusLineCache lineText;
     // A hidden bar is written too, so it shows current figures the moment it is back.
-    StatusBar1->setPanelText(status::StatusLineText({sampler.timeText(), sampler.memoryLoad(),
-                                                     memo1->Lines().Count(), line + 1,
-                                                     start - memo1->LineIndex(line) + 1}));
+    StatusBar1->setPanelText(lineText.text({sampler.timeText(), sampler.memoryLoad(),
+                                            memo1->Lines().Count(), line + 1,
+                                            start - memo1->LineIndex(line) + 1}));
 }
 
 void TForm1::FormKeyDown(int, Qt::KeyboardModifiers)

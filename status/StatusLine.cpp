@@ -15,6 +15,16 @@ QString StatusLineText(const StatusFigures &f)
         + QLatin1String("; Column: ") + QString::number(f.column) + QLatin1String("     df");
 }
 
+const QString &StatusLineCache::text(const StatusFigures &figures)
+{
+    if (!m_valid || !(figures == m_figures)) {
+        m_figures = figures;
+        m_text = StatusLineText(figures);
+        m_valid = true;
+    }
+    return m_text;
+}
+
 QString LongTimeFormat(const QLocale &locale)
 {
     // Drops every run of the zone letter outside quoted text, with the blanks that

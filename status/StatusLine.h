@@ -17,10 +17,24 @@ struct StatusFigures
     int totalLines = 0;
     int line = 1;       // from 1
     int column = 1;     // from 1
+    bool operator==(const StatusFigures &) const = default;
 };
 
 // "Time:14:05:09 Memory load: 37 % Total strings: 12; String: 3; Column: 7     df"
 QString StatusLineText(const StatusFigures &figures);
+
+// The text of the figures last asked for, kept while they stay the same: between two clock
+// seconds the timer asks for the same line some sixty times over.
+class StatusLineCache
+{
+public:
+    const QString &text(const StatusFigures &figures);
+
+private:
+    StatusFigures m_figures;
+    QString m_text;
+    bool m_valid = false;
+};
 
 // The locale's long time format without its time-zone part: hours, minutes, seconds and the
 // AM/PM marker where the locale uses one.

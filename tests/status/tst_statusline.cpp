@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QTest>
 
+#include <functional>
+
 using status::MemoryStatus;
 
 class TestStatusLine : public QObject
@@ -11,6 +13,7 @@ class TestStatusLine : public QObject
 private slots:
     void lineText_data();
     void lineText();
+    void cachedLineFollowsEveryFigure();
     void longTime_data();
     void longTime();
     void memInfo_data();
@@ -48,6 +51,20 @@ void TestStatusLine::lineText()
     QFETCH(int, column);
     QFETCH(QString, expected);
     QCOMPARE(status::StatusLineText({time, load, total, line, column}), expected);
+}
+
+void TestStatusLine::cachedLineFollowsEveryFigure()
+{
+    status::StatusLineCache cache;
+    status::StatusFigures figures{QStringLiteral("14:05:09"), 37, 12, 3, 7};
+    QCOMPARE(cache.text(figures), status::StatusLineText(figures));
+    const QList<std::function<void(status::StatusFigures &)>> changes = {
+        [](auto &f) { f.time = QStringLiteral("14:05:10"); }, [](auto &f) { ++f.memoryLoad; },
+        [](auto &f) { ++f.totalLines; }, [](auto &f) { ++f.line; }, [](auto &f) { ++f.column; }};
+    for (const auto &change : changes) {
+        change(figures);
+        QCOMPARE(cache.text(figures), status::StatusLineText(figures));
+    }
 }
 
 void TestStatusLine::longTime_data()
