@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QDateTime>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
@@ -23,6 +24,14 @@ QString line(int total, int line, int column)
 {
     return Prefix + QStringLiteral("Total strings: %1; String: %2; Column: %3     df")
                         .arg(total).arg(line).arg(column);
+}
+
+// The checked state of a menu item as a screen reader reads it.
+bool readsChecked(QMenu *menu, int position)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(menu);
+    QAccessibleInterface *item = iface ? iface->child(position) : nullptr;
+    return item && item->state().checked;
 }
 
 QString accessibleText(QObject *object)
@@ -191,10 +200,12 @@ void TestStatusCommands::timerKeepsDesignIntervalTicksPerFrame()
 
 void TestStatusCommands::statusBarTwice()
 {
+    QVERIFY(readsChecked(m_form->View1, 0));
     const int editorHeight = memo()->height();
     m_form->Statusbar2Click();
     QVERIFY(m_form->StatusBar1->isHidden());
     QCOMPARE(plat::ImageIndex(m_form->Statusbar2), -1);
+    QVERIFY(!readsChecked(m_form->View1, 0));
     QTRY_COMPARE(memo()->height(), editorHeight + 23); // the editor takes the strip
 
     memo()->SelectAll();
@@ -203,6 +214,7 @@ void TestStatusCommands::statusBarTwice()
     m_form->Statusbar2Click();
     QVERIFY(m_form->StatusBar1->isVisible());
     QCOMPARE(plat::ImageIndex(m_form->Statusbar2), plat::CheckImage);
+    QVERIFY(readsChecked(m_form->View1, 0));
     QCOMPARE(panel(), line(2, 2, 3));
     QTRY_COMPARE(memo()->height(), editorHeight);
 }
