@@ -97,7 +97,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     StatusBar1->setFixedHeight(23);
     setStatusBar(StatusBar1);
 
-    Timer1 = new QTimer(this);
+    Timer1 = new plat::TTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1);
 
@@ -127,7 +127,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     }
 
     connectHandlers();
-    Timer1->start();
+    Timer1->setEnabled(true);
 
     plat::guarded([this] { FormCreate(); });
     plat::registerForm(this, [this] { FormActivate(); });
@@ -415,7 +415,7 @@ void TForm1::connectHandlers()
             [this](Qt::MouseButton b, Qt::KeyboardModifiers s, int x, int y) {
                 guarded([&] { memo1MouseDown(b, s, x, y); });
             });
-    connect(Timer1, &QTimer::timeout, this, [this] { guarded([this] { Timer1Timer(); }); });
+    connect(Timer1, &plat::TTimer::OnTimer, this, [this] { guarded([this] { Timer1Timer(); }); });
 
     using Press = void (TForm1::*)(Qt::MouseButton, Qt::KeyboardModifiers, int, int);
     using Move = void (TForm1::*)(Qt::KeyboardModifiers, int, int);

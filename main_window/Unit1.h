@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Menus.h"
 #include "platform/RichEdit.h"
+#include "platform/Timer.h"
 #include "platform/UpDown.h"
 
 #include <QMainWindow>
@@ -18,7 +19,6 @@ class QFrame;
 class QLabel;
 class QMenu;
 class QMenuBar;
-class QTimer;
 class QToolBar;
 
 // The main window. Its controls are public members named as in the design, each with that
@@ -85,7 +85,7 @@ public:
     // --- Editor, status bar, timer, pictures, dialogs ---------------------------------------
     plat::TRichEdit *memo1 = nullptr;
     plat::TStatusBar *StatusBar1 = nullptr;
-    QTimer *Timer1 = nullptr;
+    plat::TTimer *Timer1 = nullptr;
     plat::TImageList ImageList1;
     plat::TOpenDialog OpenDialog1;
     plat::TSaveDialog SaveDialog1;
@@ -177,6 +177,7 @@ public:
     void Symbols1Click();
 
     // --- Status and information (status/) ---------------------------------------------------
+    void RefreshStatusLine();
     void Timer1Timer();
     void memo1MouseDown(Qt::MouseButton Button, Qt::KeyboardModifiers Shift, int X, int Y);
     void Statusbar2Click();

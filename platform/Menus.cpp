@@ -75,6 +75,11 @@ void SetImageIndex(QAction *item, const TImageList &images, int index)
 {
     item->setProperty(ImageIndexProperty, index);
     item->setIcon(images.icon(index));
+    // The on sign is a picture; screen readers learn it from the item's checked state. An
+    // item that is off is not checkable, so no empty box is drawn where no picture is due.
+    const bool on = index == CheckImage;
+    item->setCheckable(on);
+    item->setChecked(on);
 }
 
 } // namespace plat

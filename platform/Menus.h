@@ -35,7 +35,8 @@ void SetMenuHandler(QAction *item, std::function<void()> handler);
 // (a separator, a submenu) does nothing.
 void RunMenuItem(QAction *item);
 
-// A menu item's image index (-1: none). Three items use image 18 as their "on" sign.
+// A menu item's image index (-1: none). Three items use image 18 as their "on" sign; with it
+// an item reads as checked to screen readers.
 inline constexpr int CheckImage = 18;
 int ImageIndex(const QAction *item);
 void SetImageIndex(QAction *item, const TImageList &images, int index);

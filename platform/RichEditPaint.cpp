@@ -4,6 +4,7 @@
 #include "platform/RichEditPrivate.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -14,6 +15,29 @@
 
 namespace plat {
 
+namespace {
+
+// The first block whose box reaches below y (document coordinates), or one before it. Qt's
+// hit test walks the document from its start, milliseconds on a large one at every blink of
+// the caret; this looks up O(log n) blocks. A block without lines yet counts as below y, so
+// probing never forces the layout further than Qt has got.
+QTextBlock firstBlockReaching(QTextDocument *doc, qreal y)
+{
+    QAbstractTextDocumentLayout *layout = doc->documentLayout();
+    int lo = 0, hi = doc->blockCount() - 1;
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const QTextBlock block = doc->findBlockByNumber(mid);
+        if (block.layout()->lineCount() > 0 && layout->blockBoundingRect(block).bottom() <= y)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return doc->findBlockByNumber(lo);
+}
+
+} // namespace
+
 void TRichEdit::paintEvent(QPaintEvent *event)
 {
     QTextEdit::paintEvent(event);
@@ -23,9 +47,11 @@ void TRichEdit::paintEvent(QPaintEvent *event)
     QAbstractTextDocumentLayout *layout = document()->documentLayout();
     const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
     QPainter painter;
-    for (QTextBlock block = cursorForPosition(QPoint(0, 0)).block(); block.isValid(); block = block.next()) {
+    const QRect dirty = event->rect();
+    for (QTextBlock block = firstBlockReaching(document(), scroll.y() + dirty.top());
+         block.isValid(); block = block.next()) {
         const QRectF bounds = layout->blockBoundingRect(block).translated(-scroll);
-        if (bounds.top() > viewport()->height())
+        if (bounds.top() > dirty.bottom())
             break;
         const QTextLayout *textLayout = block.layout();
         if (!block.textList() || !block.isVisible() || textLayout->lineCount() == 0)

@@ -329,8 +329,8 @@ void tst_Form1::designStateAtCreation()
     QCOMPARE(f.Edit1->toolTip(), QString());
     QCOMPARE(f.UpDown1->toolTip(), QString());
     QCOMPARE(f.UpDown1->size(), QSize(15, 22));
-    QCOMPARE(f.Timer1->interval(), 1);
-    QVERIFY(f.Timer1->isActive());
+    QCOMPARE(f.Timer1->Interval(), 1);
+    QVERIFY(f.Timer1->Enabled());
     QCOMPARE(f.StatusBar1->panel()->width(), 500);
     QVERIFY(f.StatusBar1->isVisibleTo(&f));
     QCOMPARE(f.font().family(), plat::sansSerifSubstitute());

@@ -23,24 +23,30 @@ private slots:
 void TestRichEditPaint::bulletIsVisible_data()
 {
     QTest::addColumn<qreal>("textAt"); // points from the margin, as a file may give it
-    QTest::newRow("switched on at the margin") << -1.0;
-    QTest::newRow("text at the margin") << 0.0;
-    QTest::newRow("text 3 pt in") << 3.0;
+    QTest::addColumn<int>("before");   // paragraphs above it, scrolled past, and as many below
+    QTest::newRow("switched on at the margin") << -1.0 << 0;
+    QTest::newRow("text at the margin") << 0.0 << 0;
+    QTest::newRow("text 3 pt in") << 3.0 << 0;
+    QTest::newRow("text at the margin, deep in a long document") << 0.0 << 3000;
 }
 
 void TestRichEditPaint::bulletIsVisible()
 {
     // With the first line at the margin the marker sits in the 10 pt before the text.
     QFETCH(qreal, textAt);
-    auto edit = makeEditor("item", 0, 0);
+    QFETCH(int, before);
+    const QString above = QStringLiteral("line\r\n").repeated(before);
+    const QString below = QStringLiteral("\r\nline").repeated(before);
+    auto edit = makeEditor(above + QStringLiteral("item") + below, above.size(), 0);
     edit->Paragraph().setNumbering(plat::nsBullet);
     QCOMPARE(edit->Paragraph().FirstIndent(), 0);
     if (textAt >= 0) {
-        QTextBlockFormat format = edit->document()->firstBlock().blockFormat();
+        const QTextBlock item = edit->document()->findBlockByNumber(before);
+        QTextBlockFormat format = item.blockFormat();
         format.setLeftMargin(textAt);
-        QTextCursor(edit->document()).setBlockFormat(format);
+        QTextCursor(item).setBlockFormat(format);
     }
-    edit->setSelStart(0);
+    edit->setSelStart(above.size());
     edit->setSelLength(0);
     edit->clearFocus();
     QApplication::processEvents();
