@@ -3,6 +3,7 @@
 
 #include "platform/RichEditPrivate.h"
 
+#include "platform/RichEditDocumentLayout.h"
 #include "platform/RichEditText.h"
 
 #include <QMouseEvent>
@@ -12,11 +13,7 @@
 
 namespace plat {
 
-TRichEdit::Private::Private(TRichEdit *q) : q(q), watcher([this] { layoutStepped(); })
-{
-    repairTimer.setSingleShot(true);
-    QObject::connect(&repairTimer, &QTimer::timeout, q, [this] { repairWhenIdle(); });
-}
+TRichEdit::Private::Private(TRichEdit *q) : q(q) { }
 
 int TRichEdit::Private::toQt(int position)
 {
@@ -42,6 +39,7 @@ void TRichEdit::Private::prepareDocument(QTextDocument *document) const
 {
     document->setDefaultFont(q->font());
     document->setUndoRedoEnabled(true);
+    document->setDocumentLayout(new richedit::DocumentLayout(document));
 }
 
 void TRichEdit::Private::selectionMaybeChanged()

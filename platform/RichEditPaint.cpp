@@ -1,86 +1,101 @@
-// Painting: Qt draws the text, the caret and the selection; the control adds the bullets Qt
-// would draw outside the editing area.
+// Painting: the visible paragraphs with the selection and the caret, and the bullets, also
+// of paragraphs whose text starts too near the left edge for a bullet before it.
 
-#include "platform/RichEditPrivate.h"
+#include "platform/RichEditDocumentLayout.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QPaintEvent>
 #include <QPainter>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTextList>
 
 #include <cmath>
 
-namespace plat {
+namespace plat::richedit {
 
-namespace {
-
-// The first block whose box reaches below y (document coordinates), or one before it. Qt's
-// hit test walks the document from its start, milliseconds on a large one at every blink of
-// the caret; this looks up O(log n) blocks. A block without lines yet counts as below y, so
-// probing never forces the layout further than Qt has got.
-QTextBlock firstBlockReaching(QTextDocument *doc, qreal y)
+void DocumentLayout::drawBullet(QPainter *painter, const QTextBlock &block, const QPointF &offset,
+                                const PaintContext &context) const
 {
-    QAbstractTextDocumentLayout *layout = doc->documentLayout();
-    int lo = 0, hi = doc->blockCount() - 1;
-    while (lo < hi) {
-        const int mid = lo + (hi - lo) / 2;
-        const QTextBlock block = doc->findBlockByNumber(mid);
-        if (block.layout()->lineCount() > 0 && layout->blockBoundingRect(block).bottom() <= y)
-            lo = mid + 1;
-        else
-            hi = mid;
-    }
-    return doc->findBlockByNumber(lo);
+    const QTextLayout *layout = block.layout();
+    if (layout->lineCount() == 0)
+        return;
+    const QTextCharFormat format = block.charFormat();
+    const QFont font = format.font().resolve(document()->defaultFont());
+    const QFontMetricsF metrics(font, paintDevice());
+    const QTextLine line = layout->lineAt(0);
+    const qreal textX = offset.x() + line.naturalTextRect().left();
+    // A space's width before the text, as wide and high as a third of a line; where that
+    // would leave the editing area, in the room that is left.
+    qreal size = std::floor(metrics.lineSpacing() / 3);
+    const qreal left = std::max<qreal>(0, textX - metrics.horizontalAdvance(u' ') - size);
+    size = std::max<qreal>(3, std::min(size, textX - 1 - left));
+    const QBrush brush = format.hasProperty(QTextFormat::ForegroundBrush) ? format.foreground()
+                                                                           : context.palette.brush(QPalette::Text);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(brush);
+    const qreal top = offset.y() + line.y() + (metrics.height() - size) / 2;
+    painter->drawEllipse(QRectF(left, top, size, size));
+    painter->restore();
 }
 
-} // namespace
-
-void TRichEdit::paintEvent(QPaintEvent *event)
+void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
 {
-    QTextEdit::paintEvent(event);
-    // Qt draws a bullet a space's width left of the paragraph's text; a paragraph whose text
-    // starts near the left edge (files may hold such) would lose it there. Those get their
-    // bullet drawn here, in the room left of the text.
-    QAbstractTextDocumentLayout *layout = document()->documentLayout();
-    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    QPainter painter;
-    const QRect dirty = event->rect();
-    for (QTextBlock block = firstBlockReaching(document(), scroll.y() + dirty.top());
-         block.isValid(); block = block.next()) {
-        const QRectF bounds = layout->blockBoundingRect(block).translated(-scroll);
-        if (bounds.top() > dirty.bottom())
+    QTextDocument *doc = document();
+    const qreal margin = m_geometry.margin;
+    const QRectF clip = context.clip.isValid() ? context.clip
+                                               : QRectF(0, 0, std::numeric_limits<qreal>::max() / 4,
+                                                        std::numeric_limits<qreal>::max() / 4);
+    const qreal before = m_heights.total();
+    int n = m_heights.at(clip.top() - margin);
+    QTextBlock block = doc->findBlockByNumber(n);
+    // Laying out the first visible paragraph may shrink it above the clip.
+    while (ensureLaidOut(block)) {
+        n = m_heights.at(clip.top() - margin);
+        block = doc->findBlockByNumber(n);
+    }
+    for (; block.isValid(); block = block.next(), ++n) {
+        ensureLaidOut(block);
+        const QPointF offset(margin, margin + m_heights.top(n));
+        if (offset.y() > clip.bottom())
             break;
-        const QTextLayout *textLayout = block.layout();
-        if (!block.textList() || !block.isVisible() || textLayout->lineCount() == 0)
-            continue;
-        QTextCharFormat format = block.charFormat();
-        QFont font = document()->defaultFont();
-        font = format.font().resolve(font);
-        const QFontMetricsF metrics(font, viewport());
-        const QTextLine line = textLayout->lineAt(0);
-        const qreal textX = bounds.left() + line.naturalTextRect().left();
-        qreal size = std::floor(metrics.lineSpacing() / 3);
-        const qreal qtLeft = textX - metrics.horizontalAdvance(u' ') - size;
-        if (qtLeft >= -scroll.x())
-            continue; // Qt's own bullet shows
-        const qreal left = std::max(-scroll.x(), qtLeft);
-        size = std::max<qreal>(3, std::min(size, textX - 1 - left));
-        if (left + size <= 0)
-            continue;
-        if (!painter.isActive()) {
-            painter.begin(viewport());
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(Qt::NoPen);
+        QTextLayout *layout = block.layout();
+        layout->setPosition(offset);
+        const int position = block.position();
+        const int length = block.length();
+
+        QList<QTextLayout::FormatRange> selections;
+        for (const Selection &range : context.selections) {
+            const int start = range.cursor.selectionStart() - position;
+            const int end = range.cursor.selectionEnd() - position;
+            if (start < length && end > 0 && end > start) {
+                selections.append(QTextLayout::FormatRange{start, end - start, range.format});
+            } else if (!range.cursor.hasSelection() && range.format.hasProperty(QTextFormat::FullWidthSelection)
+                       && block.contains(range.cursor.position())) {
+                const QTextLine line = layout->lineForTextPosition(range.cursor.position() - position);
+                QTextLayout::FormatRange whole{line.textStart(), line.textLength(), range.format};
+                if (whole.start + whole.length == length - 1)
+                    ++whole.length;
+                selections.append(whole);
+            }
         }
-        const QBrush brush = format.hasProperty(QTextFormat::ForegroundBrush)
-                                 ? format.foreground() : palette().brush(QPalette::Text);
-        painter.setBrush(brush);
-        const qreal top = bounds.top() + line.y() + (metrics.height() - size) / 2;
-        painter.drawEllipse(QRectF(left, top, size, size));
+        const QTextBlockFormat format = block.blockFormat();
+        if (format.hasProperty(QTextFormat::BackgroundBrush))
+            painter->fillRect(QRectF(offset, QSizeF(m_geometry.width - 2 * margin, m_heights.height(n))),
+                              format.background());
+        if (block.textList())
+            drawBullet(painter, block, offset, context);
+        painter->setPen(context.palette.color(QPalette::Text));
+        layout->draw(painter, offset, selections, clip);
+        int cursor = context.cursorPosition;
+        if (cursor < -1 && !layout->preeditAreaText().isEmpty())
+            cursor = layout->preeditAreaPosition() - (cursor + 2) + position;
+        if (cursor >= position && cursor < position + length)
+            layout->drawCursor(painter, offset, cursor - position, m_cursorWidth);
     }
+    if (m_heights.total() != before)
+        emit documentSizeChanged(documentSize());
 }
 
-} // namespace plat
+} // namespace plat::richedit

@@ -5,22 +5,19 @@
 
 #include "platform/RichEdit.h"
 
-#include <QElapsedTimer>
-#include <QFont>
 #include <QObject>
-#include <QSizeF>
-#include <QTextOption>
-#include <QTimer>
 
 #include <algorithm>
-#include <functional>
 
+class QTextBlock;
 class QTextCursor;
 class QTextDocument;
 
 namespace plat {
 
 namespace richedit {
+
+class DocumentLayout;
 
 // Indents and sizes stay within what 16-bit RTF readers accept in twips.
 constexpr int MaxPoints = 1638;
@@ -30,44 +27,6 @@ inline int clampPoints(int points, int low)
     return std::clamp(points, low, MaxPoints);
 }
 
-// Keeps the display-line count of every block in the block's own line-count field, so that
-// the document's tree answers "how many lines before this block" and "which block holds line
-// n" in O(log n). Qt clears a block's layout whenever its content or format changes, and
-// lays blocks out front to back; the range of blocks whose field may be stale is kept and
-// brought up to date at each query, as far as the layout has got.
-class LineTracker
-{
-public:
-    void attach(QTextDocument *doc);
-    void contentsChanged(int from, int removed, int added);
-    void markAllDirty();
-    void sync();
-
-    bool pending() const { return m_dirtyFrom < m_dirtyTo; }
-    int firstPending() const { return m_dirtyFrom; }
-
-private:
-    QTextDocument *m_doc = nullptr;
-    int m_blockCount = 0;
-    int m_dirtyFrom = 0;
-    int m_dirtyTo = 0;
-    QSizeF m_pageSize;
-    qreal m_margin = 0;
-    QFont m_font;
-    QTextOption::WrapMode m_wrap = QTextOption::WordWrap;
-};
-
-// Sees the steps of Qt's background layout (timer events of the document's layout).
-class LayoutWatcher : public QObject
-{
-public:
-    explicit LayoutWatcher(std::function<void()> onStep) : m_onStep(std::move(onStep)) { }
-    bool eventFilter(QObject *, QEvent *event) override;
-
-private:
-    std::function<void()> m_onStep;
-};
-
 } // namespace richedit
 
 class TRichEdit::Private
@@ -76,12 +35,6 @@ public:
     explicit Private(TRichEdit *q);
 
     TRichEdit *q;
-    richedit::LineTracker lines;
-    richedit::LayoutWatcher watcher;
-    QTimer repairTimer;
-    QElapsedTimer lastLayoutStep;
-    bool quietOnce = false;
-    bool continuing = false; // a repair goes on in the next turn
     QMetaObject::Connection contentsConnection;
     // The control's own reports of caret and selection moves, cut before it is torn down.
     QMetaObject::Connection caretConnection;
@@ -127,21 +80,12 @@ public:
     void reportSelection();
     void insertPlain(QTextCursor &cursor, const QString &text) const;
 
-    // ---- layout and line tracking (RichEditLayout.cpp) ----
+    // ---- layout and line queries (RichEditLayout.cpp) ----
 
     void attachDocument();
-    // Qt 6.4's background layout can finish with paragraphs never laid out when the text
-    // changes while it relays the document after a change of width: they would show as
-    // nothing and the document as cut short. Once the layout has been quiet for a while,
-    // paragraphs still without lines are laid out again.
-    static constexpr int RepairDelay = 40;
-    // Paragraphs laid out again per turn of the event loop, in characters.
-    static constexpr int RepairSlice = 1 << 16;
-    void layoutStepped();
-    void repairWhenIdle();
-    // Lays out again the paragraphs left without lines, at most limit characters of them
-    // now (0: all) and the rest in later turns.
-    void repairLayout(int limit = 0);
+    richedit::DocumentLayout *layout() const;
+    // Lays the paragraph out if it is not yet; its lines are exact afterwards.
+    void ensureLaidOut(const QTextBlock &block) const;
 
     // ---- character attributes (RichEditCharacters.cpp) ----
 

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -124,6 +125,69 @@ void QtSetTextCursor(benchmark::State &state)
 }
 BENCHMARK(QtSetTextCursor);
 
+
+// ---- very long lines: one paragraph of n characters without a space ----
+
+// An editor of the size the figures were taken at, word wrap on, shown.
+std::unique_ptr<plat::TRichEdit> longLineEditor()
+{
+    auto e = std::make_unique<plat::TRichEdit>();
+    e->setFixedSize(600, 400);
+    e->setWordWrap(true);
+    e->show();
+    QApplication::processEvents();
+    return e;
+}
+
+QString longLineFile(QTemporaryDir &dir, int length)
+{
+    const QString path = dir.filePath("line.txt");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    QByteArray line(length, 'x');
+    for (int i = 0; i < length; i += 7)
+        line[i] = char('a' + i % 26);
+    file.write(line);
+    return path;
+}
+
+// Reading the file until the window shows its first lines.
+void LongLineOpen(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = longLineFile(dir, int(state.range(0)));
+    for (auto _ : state) {
+        auto e = longLineEditor();
+        e->Lines().LoadFromFile(path);
+        e->viewport()->repaint();
+        state.PauseTiming();
+        e.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(LongLineOpen)->Arg(300000)->Arg(2000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A character typed in the middle of the line, until it shows.
+void LongLineKeystroke(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    auto e = longLineEditor();
+    e->Lines().LoadFromFile(longLineFile(dir, int(state.range(0))));
+    e->finishLayout();
+    e->setSelStart(int(state.range(0)) / 2);
+    e->viewport()->repaint();
+    int i = 0;
+    for (auto _ : state) {
+        const bool back = ++i & 1;
+        QKeyEvent press(QEvent::KeyPress, back ? Qt::Key_Backspace : Qt::Key_X, Qt::NoModifier,
+                        back ? QString() : QStringLiteral("x"));
+        QApplication::sendEvent(e.get(), &press);
+        e->viewport()->repaint();
+    }
+}
+BENCHMARK(LongLineKeystroke)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -3,9 +3,66 @@
 #include "tst_richedit_fixture.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QDir>
 #include <QRandomGenerator>
 
 using namespace richedit_test;
+
+namespace {
+
+// The first place where the lines of doc differ from those the stock Qt layout gives a copy
+// of it laid out alike; empty when there is none.
+QString differenceFromStock(QTextDocument *doc)
+{
+    std::unique_ptr<QTextDocument> stock(doc->clone());
+    // A copy loses the format of an empty first paragraph.
+    for (QTextBlock a = doc->firstBlock(), b = stock->firstBlock(); a.isValid() && b.isValid(); a = a.next(), b = b.next())
+        if (a.charFormat() != b.charFormat())
+            QTextCursor(b).setBlockCharFormat(a.charFormat());
+    stock->setDocumentMargin(doc->documentMargin());
+    stock->setDefaultFont(doc->defaultFont());
+    QTextOption option = doc->defaultTextOption();
+    // The stock layout's own way to wrap long words, which the control's layout matches.
+    if (option.wrapMode() == QTextOption::WordWrap)
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    stock->setDefaultTextOption(option);
+    stock->setPageSize(doc->pageSize());
+    stock->documentLayout()->documentSize();
+    QTextBlock ours = doc->firstBlock();
+    QTextBlock theirs = stock->firstBlock();
+    for (; ours.isValid() && theirs.isValid(); ours = ours.next(), theirs = theirs.next()) {
+        doc->documentLayout()->blockBoundingRect(ours);
+        const QTextLayout *a = ours.layout();
+        const QTextLayout *b = theirs.layout();
+        stock->documentLayout()->blockBoundingRect(theirs);
+        const QString where = QStringLiteral("paragraph %1: ").arg(ours.blockNumber());
+        if (a->lineCount() != b->lineCount())
+            return where + QStringLiteral("%1 lines, stock %2 (\"%3\")").arg(a->lineCount()).arg(b->lineCount()).arg(ours.text().left(80));
+        for (int i = 0; i < a->lineCount(); ++i) {
+            const QTextLine la = a->lineAt(i);
+            const QTextLine lb = b->lineAt(i);
+            if (la.textStart() != lb.textStart())
+                return where + QStringLiteral("line %1 starts at %2, stock %3").arg(i).arg(la.textStart()).arg(lb.textStart());
+            if (std::abs(la.x() - lb.x()) > 0.01 || std::abs(la.y() - lb.y()) > 0.01)
+                return where + QStringLiteral("line %1 at (%2, %3), stock (%4, %5)")
+                                   .arg(i).arg(la.x()).arg(la.y()).arg(lb.x()).arg(lb.y());
+        }
+        const QRectF ra = doc->documentLayout()->blockBoundingRect(ours);
+        const QRectF rb = stock->documentLayout()->blockBoundingRect(theirs);
+        if (std::abs(ra.top() - rb.top()) > 0.01 || std::abs(ra.height() - rb.height()) > 0.01)
+            return where + QStringLiteral("top %1 height %2, stock top %3 height %4")
+                               .arg(ra.top()).arg(ra.height()).arg(rb.top()).arg(rb.height());
+    }
+    if (ours.isValid() != theirs.isValid())
+        return QStringLiteral("paragraph counts differ");
+    const qreal height = doc->documentLayout()->documentSize().height();
+    const qreal stockHeight = stock->documentLayout()->documentSize().height();
+    if (std::abs(height - stockHeight) > 0.01)
+        return QStringLiteral("document height %1, stock %2").arg(height).arg(stockHeight);
+    return QString();
+}
+
+} // namespace
 
 class TestRichEditLayout : public QObject
 {
@@ -24,6 +81,10 @@ private slots:
     void linesAfterQtsOwnSetters();
     void editsDuringRelayoutAreAllLaidOut();
     void longLineIsCut();
+    void linesMatchTheStockLayout_data();
+    void linesMatchTheStockLayout();
+    void longWordsWrapAnywhere_data();
+    void longWordsWrapAnywhere();
 };
 
 void TestRichEditLayout::positions_data()
@@ -260,6 +321,60 @@ void TestRichEditLayout::longLineIsCut()
     QCOMPARE(edit->Lines().Strings(0), QString(4096, 'x'));
     QCOMPARE(edit->Lines().Strings(1), QString("short"));
     QCOMPARE(edit->Lines().Strings(2), QString());
+}
+
+void TestRichEditLayout::linesMatchTheStockLayout_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("wrap");
+    const QDir corpus(QStringLiteral(VEMRA_SHARED_DIR "/rtf-corpus"));
+    const QStringList files = corpus.entryList({"*.rtf"}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        QSKIP("the shared RTF corpus is missing");
+    for (const QString &file : files) {
+        QTest::newRow(qPrintable(file + ", wrap on")) << corpus.filePath(file) << true;
+        QTest::newRow(qPrintable(file + ", wrap off")) << corpus.filePath(file) << false;
+    }
+}
+
+void TestRichEditLayout::linesMatchTheStockLayout()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, wrap);
+    auto edit = makeEditor("", 0, 0, wrap);
+    edit->setFixedSize(500, 300);
+    edit->Lines().LoadFromFile(path);
+    edit->finishLayout();
+    const QString difference = differenceFromStock(edit->document());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+}
+
+void TestRichEditLayout::longWordsWrapAnywhere_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("one long word") << QString(3000, 'w');
+    QTest::newRow("long word after short ones") << "short words " + QString(3000, 'w') + " and more words after it";
+    QTest::newRow("two long words") << QString(900, 'a') + " " + QString(900, 'b');
+}
+
+void TestRichEditLayout::longWordsWrapAnywhere()
+{
+    // No line is wider than the editor, and the lines break where the stock layout breaks.
+    QFETCH(QString, text);
+    auto edit = makeEditor(text, 0, 0, true);
+    const QTextBlock block = edit->document()->firstBlock();
+    const QTextLayout *layout = block.layout();
+    QVERIFY(layout->lineCount() > 3);
+    for (int i = 0; i < layout->lineCount(); ++i)
+        QVERIFY2(layout->lineAt(i).naturalTextWidth() <= layout->lineAt(i).width() + 0.5,
+                 qPrintable(QString("line %1 is %2 wide").arg(i).arg(layout->lineAt(i).naturalTextWidth())));
+    const QString difference = differenceFromStock(edit->document());
+    QVERIFY2(difference.isEmpty(), qPrintable(difference));
+    // Typing in the middle keeps the lines right.
+    edit->setSelStart(int(text.size()) / 2);
+    QTest::keyClicks(edit.get(), "typed");
+    edit->finishLayout();
+    QCOMPARE(differenceFromStock(edit->document()), QString());
 }
 
 QTEST_MAIN(TestRichEditLayout)

@@ -1,0 +1,405 @@
+// The control's document layout: paragraphs laid out on demand and in the background, their
+// heights in an index of prefix sums.
+
+#include "platform/RichEditDocumentLayout.h"
+
+#include <QElapsedTimer>
+#include <QFontMetricsF>
+#include <QStyle>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace plat::richedit {
+
+// ---- the height index ----
+
+void HeightIndex::assign(std::vector<qreal> heights)
+{
+    m_heights = std::move(heights);
+    m_stale = true;
+}
+
+void HeightIndex::set(int i, qreal height)
+{
+    const qreal delta = height - m_heights[size_t(i)];
+    m_heights[size_t(i)] = height;
+    if (m_stale || delta == 0)
+        return;
+    for (size_t k = size_t(i) + 1; k < m_tree.size(); k += k & (~k + 1))
+        m_tree[k] += delta;
+}
+
+void HeightIndex::replace(int first, int count, const std::vector<qreal> &heights)
+{
+    const auto at = m_heights.begin() + first;
+    if (count == int(heights.size())) {
+        for (int i = 0; i < count; ++i)
+            set(first + i, heights[size_t(i)]);
+        return;
+    }
+    m_heights.erase(at, at + count);
+    m_heights.insert(m_heights.begin() + first, heights.begin(), heights.end());
+    m_stale = true;
+}
+
+void HeightIndex::rebuild() const
+{
+    const size_t n = m_heights.size();
+    m_tree.assign(n + 1, 0);
+    for (size_t i = 1; i <= n; ++i) {
+        m_tree[i] += m_heights[i - 1];
+        const size_t parent = i + (i & (~i + 1));
+        if (parent <= n)
+            m_tree[parent] += m_tree[i];
+    }
+    m_stale = false;
+}
+
+qreal HeightIndex::top(int i) const
+{
+    if (m_stale)
+        rebuild();
+    qreal sum = 0;
+    for (size_t k = size_t(i); k > 0; k -= k & (~k + 1))
+        sum += m_tree[k];
+    return sum;
+}
+
+int HeightIndex::at(qreal y) const
+{
+    if (m_stale)
+        rebuild();
+    const size_t n = m_heights.size();
+    if (n == 0)
+        return 0;
+    size_t step = 1;
+    while (step * 2 <= n)
+        step *= 2;
+    size_t pos = 0;
+    qreal rest = y;
+    for (; step > 0; step /= 2) {
+        if (pos + step <= n && m_tree[pos + step] <= rest) {
+            pos += step;
+            rest -= m_tree[pos];
+        }
+    }
+    return int(std::min(pos, n - 1));
+}
+
+// ---- line breaking ----
+
+namespace {
+
+// Where Qt's word wrap may break besides spaces (a rough set: the probe below only decides
+// whether the first word of a line is longer than the line).
+bool breaksAfter(QChar c)
+{
+    return c.isSpace() || c == u'-' || c.unicode() >= 0x2E80;
+}
+
+// Advances of the characters of one font, the first 128 kept once measured.
+class Advances
+{
+public:
+    explicit Advances(const QFont &font) : m_metrics(font) { m_ascii.fill(-1); }
+    qreal of(QChar c)
+    {
+        const ushort u = c.unicode();
+        if (u >= m_ascii.size())
+            return m_metrics.horizontalAdvance(c);
+        if (m_ascii[u] < 0)
+            m_ascii[u] = m_metrics.horizontalAdvance(c);
+        return m_ascii[u];
+    }
+
+private:
+    QFontMetricsF m_metrics;
+    std::array<qreal, 128> m_ascii;
+};
+
+// True when the word starting at start (after any spaces) is wider than width: Qt's word wrap would give it a
+// line of its own however long, and its wrap-anywhere-else mode scans the rest of the word
+// for every line, so such a line is broken anywhere instead. The cost is bounded by the line.
+bool longWordAt(const QString &text, int start, qreal width, Advances &advances)
+{
+    qreal sum = 0;
+    qsizetype i = start;
+    // Spaces at the start of a line stay on it, before the word.
+    for (; i < text.size() && text.at(i) == u' '; ++i)
+        sum += advances.of(text.at(i));
+    for (; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (breaksAfter(c))
+            return false;
+        sum += advances.of(c);
+        if (sum > width)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// ---- the layout ----
+
+DocumentLayout::DocumentLayout(QTextDocument *document) : QAbstractTextDocumentLayout(document)
+{
+    m_background.setSingleShot(true);
+    m_background.setInterval(0);
+    connect(&m_background, &QTimer::timeout, this, [this] { layoutSlice(); });
+}
+
+DocumentLayout::Geometry DocumentLayout::currentGeometry() const
+{
+    const QTextDocument *doc = document();
+    Geometry g;
+    g.width = doc->pageSize().width();
+    g.margin = doc->documentMargin();
+    const QTextOption::WrapMode mode = doc->defaultTextOption().wrapMode();
+    g.wrap = g.width > 0 && mode != QTextOption::NoWrap && mode != QTextOption::ManualWrap;
+    g.font = doc->defaultFont();
+    return g;
+}
+
+qreal DocumentLayout::estimatedHeight(const QTextBlock &block) const
+{
+    const QFontMetricsF metrics(m_geometry.font);
+    const qreal line = metrics.lineSpacing();
+    if (!m_geometry.wrap)
+        return line;
+    const qreal width = std::max<qreal>(1, m_geometry.width - 2 * m_geometry.margin);
+    const qreal lines = std::ceil(block.length() * metrics.averageCharWidth() / width);
+    return line * std::max<qreal>(1, lines);
+}
+
+void DocumentLayout::documentChanged(int from, int /*charsRemoved*/, int charsAdded)
+{
+    QTextDocument *doc = document();
+    const int count = doc->blockCount();
+    const Geometry geometry = currentGeometry();
+    const int known = m_heights.size();
+    const int delta = count - known;
+    QTextBlock firstBlock = doc->findBlock(from);
+    QTextBlock lastBlock = doc->findBlock(from + charsAdded);
+    const int first = firstBlock.isValid() ? firstBlock.blockNumber() : count - 1;
+    const int last = lastBlock.isValid() ? lastBlock.blockNumber() : count - 1;
+    const int replaced = last - first + 1 - delta;
+
+    if (!(geometry == m_geometry) || known == 0 || replaced < 0 || first + replaced > known) {
+        // Everything again: a new width, font or wrap mode, or a new text.
+        const bool keep = known == count && geometry.width == m_geometry.width && geometry.wrap == m_geometry.wrap;
+        m_geometry = geometry;
+        std::vector<qreal> heights;
+        heights.reserve(size_t(count));
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+            // The old lines would pass for current ones in the line queries.
+            block.layout()->clearLayout();
+            heights.push_back(keep ? m_heights.height(int(heights.size())) : estimatedHeight(block));
+        }
+        m_heights.assign(std::move(heights));
+        m_laidOut.assign(size_t(count), 0);
+        m_pending = count;
+        m_scanFrom = 0;
+        m_contentWidth = 0;
+    } else {
+        std::vector<qreal> heights;
+        heights.reserve(size_t(last - first + 1));
+        QTextBlock block = firstBlock.isValid() ? firstBlock : doc->lastBlock();
+        for (int i = first; i <= last && block.isValid(); ++i, block = block.next())
+            heights.push_back(estimatedHeight(block));
+        const auto at = m_laidOut.begin() + first;
+        m_pending -= int(std::count(at, at + replaced, char(0)));
+        m_laidOut.erase(at, at + replaced);
+        m_laidOut.insert(m_laidOut.begin() + first, heights.size(), char(0));
+        m_pending += int(heights.size());
+        m_heights.replace(first, replaced, heights);
+        m_scanFrom = std::min(m_scanFrom, first);
+    }
+    emit update();
+    emit documentSizeChanged(documentSize());
+    scheduleBackground();
+}
+
+bool DocumentLayout::ensureLaidOut(const QTextBlock &block) const
+{
+    if (!block.isValid())
+        return false;
+    const int n = block.blockNumber();
+    if (n < 0 || n >= int(m_laidOut.size()) || m_laidOut[size_t(n)])
+        return false;
+    layoutBlock(block);
+    return true;
+}
+
+void DocumentLayout::layoutBlock(const QTextBlock &block) const
+{
+    const int n = block.blockNumber();
+    const Geometry &g = m_geometry;
+    QTextLayout *layout = block.layout();
+    const QTextBlockFormat format = block.blockFormat();
+    const Qt::LayoutDirection direction = block.textDirection();
+    QTextOption option = document()->defaultTextOption();
+    option.setTextDirection(direction);
+    option.setAlignment(QStyle::visualAlignment(direction, format.alignment()));
+    const bool wrap = g.wrap && !format.nonBreakableLines();
+    bool anywhere = false;
+    option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+    layout->setTextOption(option);
+
+    const qreal left = format.leftMargin();
+    const qreal right = format.rightMargin();
+    const qreal available = g.width - 2 * g.margin - left - right;
+    const QString text = block.text();
+    std::optional<Advances> advances;
+
+    qreal y = format.topMargin();
+    layout->beginLayout();
+    for (;;) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        line.setLeadingIncluded(true); // as the stock layout spaces lines
+        const qreal indent = line.lineNumber() == 0 ? format.textIndent() : 0;
+        const qreal width = std::max<qreal>(0, available - indent);
+        if (wrap) {
+            if (!advances)
+                advances.emplace(block.begin().atEnd() ? block.charFormat().font()
+                                                       : block.begin().fragment().charFormat().font());
+            const bool longWord = longWordAt(text, line.textStart(), width, *advances);
+            if (longWord != anywhere) {
+                anywhere = longWord;
+                option.setWrapMode(anywhere ? QTextOption::WrapAnywhere : QTextOption::WordWrap);
+                layout->setTextOption(option);
+            }
+        }
+        line.setLineWidth(width);
+        line.setPosition(QPointF(left + indent, y));
+        y += line.height();
+        m_contentWidth = std::max(m_contentWidth, left + indent + line.naturalTextWidth() + right);
+    }
+    layout->endLayout();
+    y += format.bottomMargin();
+
+    QTextBlock(block).setLineCount(layout->lineCount());
+    m_laidOut[size_t(n)] = 1;
+    --m_pending;
+    m_heights.set(n, y);
+}
+
+int DocumentLayout::nextPending(int from) const
+{
+    const auto begin = m_laidOut.begin();
+    const auto it = std::find(begin + std::min<size_t>(size_t(std::max(0, from)), m_laidOut.size()),
+                              m_laidOut.end(), char(0));
+    return it == m_laidOut.end() ? -1 : int(it - begin);
+}
+
+void DocumentLayout::scheduleBackground()
+{
+    if (m_pending > 0 && !m_background.isActive())
+        m_background.start();
+}
+
+void DocumentLayout::layoutSlice()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const qreal before = m_heights.total();
+    int n = nextPending(m_scanFrom);
+    QTextBlock block = n >= 0 ? document()->findBlockByNumber(n) : QTextBlock();
+    while (block.isValid() && m_pending > 0 && clock.elapsed() < SliceTime) {
+        ensureLaidOut(block);
+        block = block.next();
+        ++n;
+    }
+    m_scanFrom = m_pending > 0 ? nextPending(n) : int(m_laidOut.size());
+    if (m_heights.total() != before)
+        emit documentSizeChanged(documentSize());
+    scheduleBackground();
+}
+
+void DocumentLayout::layoutAll()
+{
+    m_background.stop();
+    // A new height can show or hide a scroll bar, which changes the width and starts over;
+    // a few rounds settle it.
+    for (int round = 0; round < 4 && m_pending > 0; ++round) {
+        const qreal before = m_heights.total();
+        for (QTextBlock block = document()->begin(); block.isValid() && m_pending > 0; block = block.next())
+            ensureLaidOut(block);
+        m_scanFrom = int(m_laidOut.size());
+        if (m_heights.total() != before)
+            emit documentSizeChanged(documentSize());
+    }
+    scheduleBackground();
+}
+
+QSizeF DocumentLayout::documentSize() const
+{
+    const Geometry &g = m_geometry;
+    const qreal height = m_heights.total() + 2 * g.margin;
+    const qreal width = g.wrap ? g.width : std::max(g.width, m_contentWidth + 2 * g.margin);
+    return QSizeF(width, height);
+}
+
+QRectF DocumentLayout::frameBoundingRect(QTextFrame *frame) const
+{
+    if (frame != document()->rootFrame())
+        return QRectF();
+    return QRectF(QPointF(0, 0), documentSize());
+}
+
+QRectF DocumentLayout::blockBoundingRect(const QTextBlock &block) const
+{
+    if (!block.isValid() || block.document() != document())
+        return QRectF();
+    ensureLaidOut(block);
+    const int n = block.blockNumber();
+    const qreal top = m_geometry.margin + m_heights.top(n);
+    const QRectF bounds = block.layout()->boundingRect();
+    return QRectF(m_geometry.margin, top, std::max<qreal>(0, bounds.right()), m_heights.height(n));
+}
+
+int DocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
+{
+    const QTextDocument *doc = document();
+    if (m_heights.size() == 0)
+        return -1;
+    const qreal y = point.y() - m_geometry.margin;
+    int n = m_heights.at(y);
+    QTextBlock block = doc->findBlockByNumber(n);
+    // Laying a paragraph out changes its height: look again until the one at y is laid out.
+    while (ensureLaidOut(block)) {
+        n = m_heights.at(y);
+        block = doc->findBlockByNumber(n);
+    }
+    const QTextLayout *layout = block.layout();
+    const QPointF at = point - QPointF(m_geometry.margin, m_geometry.margin + m_heights.top(n));
+    if (layout->lineCount() == 0)
+        return block.position();
+    const bool above = at.y() < layout->lineAt(0).y();
+    const bool below = at.y() >= m_heights.height(n);
+    if (accuracy == Qt::ExactHit && (above || below || y < 0))
+        return -1;
+    if (y < 0)
+        return 0;
+    if (below && !block.next().isValid())
+        return block.position() + block.length() - 1;
+    int i = 0;
+    while (i + 1 < layout->lineCount() && at.y() >= layout->lineAt(i + 1).y())
+        ++i;
+    const QTextLine line = layout->lineAt(i);
+    if (accuracy == Qt::ExactHit && (at.x() < line.x() || at.x() > line.x() + line.naturalTextWidth()))
+        return -1;
+    return block.position() + line.xToCursor(at.x());
+}
+
+} // namespace plat::richedit

@@ -1,0 +1,102 @@
+#pragma once
+
+// The editor control's own document layout. Not for use outside platform/.
+
+#include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QTimer>
+
+#include <vector>
+
+class QTextBlock;
+
+namespace plat::richedit {
+
+// Prefix sums over the paragraphs' heights, by paragraph number: the top of a paragraph and
+// the paragraph at a height in O(log n).
+class HeightIndex
+{
+public:
+    void assign(std::vector<qreal> heights);
+    int size() const { return int(m_heights.size()); }
+    qreal height(int i) const { return m_heights[size_t(i)]; }
+    void set(int i, qreal height);
+    // Replaces count entries from first with the given heights.
+    void replace(int first, int count, const std::vector<qreal> &heights);
+    qreal top(int i) const; // sum of the heights before i
+    qreal total() const { return top(size()); }
+    // The paragraph holding height y (the last one for y past the end).
+    int at(qreal y) const;
+
+private:
+    void rebuild() const;
+    std::vector<qreal> m_heights;
+    mutable std::vector<qreal> m_tree; // Fenwick tree over m_heights
+    mutable bool m_stale = true;
+};
+
+// Lays out each paragraph with its own QTextLayout, only when it is shown or asked for; the
+// rest carry estimated heights until the background layout reaches them, visible ones first.
+// A change lays out again only the paragraphs it touched. Words longer than the line wrap
+// anywhere, in time linear in their length.
+class DocumentLayout : public QAbstractTextDocumentLayout
+{
+    Q_OBJECT
+    Q_PROPERTY(int cursorWidth READ cursorWidth WRITE setCursorWidth)
+public:
+    explicit DocumentLayout(QTextDocument *document);
+
+    void draw(QPainter *painter, const PaintContext &context) override;
+    int hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const override;
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame *frame) const override;
+    QRectF blockBoundingRect(const QTextBlock &block) const override;
+
+    int cursorWidth() const { return m_cursorWidth; }
+    void setCursorWidth(int width) { m_cursorWidth = width; }
+
+    // Lays out every paragraph not laid out yet.
+    void layoutAll();
+    // True when every paragraph is laid out.
+    bool complete() const { return m_pending == 0; }
+
+    // A slice of background layout ends after this many milliseconds.
+    static constexpr int SliceTime = 12;
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+
+private:
+    struct Geometry
+    {
+        qreal width = 0;  // the page width the paragraphs were laid out for (<= 0: no wrap)
+        qreal margin = 0;
+        bool wrap = true;
+        QFont font;
+        friend bool operator==(const Geometry &, const Geometry &) = default;
+    };
+    Geometry currentGeometry() const;
+    qreal estimatedHeight(const QTextBlock &block) const;
+    // Lays out a paragraph if it is not laid out for the current geometry; true if it was.
+    bool ensureLaidOut(const QTextBlock &block) const;
+    void layoutBlock(const QTextBlock &block) const;
+    void layoutSlice();
+    void scheduleBackground();
+    // Paragraph number of the first one not laid out at or after from; -1 if none.
+    int nextPending(int from) const;
+    void drawBullet(QPainter *painter, const QTextBlock &block, const QPointF &offset,
+                    const PaintContext &context) const;
+
+    mutable HeightIndex m_heights;
+    mutable std::vector<char> m_laidOut;
+    mutable int m_pending = 0;  // paragraphs not laid out
+    mutable int m_scanFrom = 0; // no paragraph before this one is pending
+    mutable qreal m_contentWidth = 0; // widest line, for wrap off
+    mutable Geometry m_geometry;
+    mutable qreal m_lastSize = -1;
+    int m_cursorWidth = 1;
+    QTimer m_background;
+};
+
+} // namespace plat::richedit
