@@ -228,10 +228,22 @@ void DocumentLayout::documentChanged(int from, int /*charsRemoved*/, int charsAd
     scheduleBackground();
 }
 
+bool DocumentLayout::inStep() const
+{
+    return m_heights.size() == document()->blockCount() && int(m_laidOut.size()) == m_heights.size();
+}
+
 bool DocumentLayout::ensureLaidOut(const QTextBlock &block) const
 {
     if (!block.isValid())
         return false;
+    if (!inStep()) {
+        // Asked in the middle of a change, before it is reported: lines for the asker now,
+        // the books are kept when the change arrives.
+        if (block.layout()->lineCount() == 0)
+            layoutLines(block);
+        return false;
+    }
     const int n = block.blockNumber();
     if (n < 0 || n >= int(m_laidOut.size()) || m_laidOut[size_t(n)])
         return false;
@@ -242,6 +254,15 @@ bool DocumentLayout::ensureLaidOut(const QTextBlock &block) const
 void DocumentLayout::layoutBlock(const QTextBlock &block) const
 {
     const int n = block.blockNumber();
+    const qreal height = layoutLines(block);
+    QTextBlock(block).setLineCount(block.layout()->lineCount());
+    m_laidOut[size_t(n)] = 1;
+    --m_pending;
+    m_heights.set(n, height);
+}
+
+qreal DocumentLayout::layoutLines(const QTextBlock &block) const
+{
     const Geometry &g = m_geometry;
     QTextLayout *layout = block.layout();
     const QTextBlockFormat format = block.blockFormat();
@@ -286,12 +307,7 @@ void DocumentLayout::layoutBlock(const QTextBlock &block) const
         m_contentWidth = std::max(m_contentWidth, left + indent + line.naturalTextWidth() + right);
     }
     layout->endLayout();
-    y += format.bottomMargin();
-
-    QTextBlock(block).setLineCount(layout->lineCount());
-    m_laidOut[size_t(n)] = 1;
-    --m_pending;
-    m_heights.set(n, y);
+    return y + format.bottomMargin();
 }
 
 int DocumentLayout::nextPending(int from) const
@@ -362,16 +378,17 @@ QRectF DocumentLayout::blockBoundingRect(const QTextBlock &block) const
     if (!block.isValid() || block.document() != document())
         return QRectF();
     ensureLaidOut(block);
-    const int n = block.blockNumber();
-    const qreal top = m_geometry.margin + m_heights.top(n);
     const QRectF bounds = block.layout()->boundingRect();
-    return QRectF(m_geometry.margin, top, std::max<qreal>(0, bounds.right()), m_heights.height(n));
+    const int n = std::min(block.blockNumber(), m_heights.size());
+    const qreal top = m_geometry.margin + m_heights.top(n);
+    const qreal height = inStep() ? m_heights.height(n) : bounds.bottom() + block.blockFormat().bottomMargin();
+    return QRectF(m_geometry.margin, top, std::max<qreal>(0, bounds.right()), height);
 }
 
 int DocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
 {
     const QTextDocument *doc = document();
-    if (m_heights.size() == 0)
+    if (m_heights.size() == 0 || !inStep())
         return -1;
     const qreal y = point.y() - m_geometry.margin;
     int n = m_heights.at(y);

@@ -78,9 +78,13 @@ private:
     };
     Geometry currentGeometry() const;
     qreal estimatedHeight(const QTextBlock &block) const;
+    // False between a change to the paragraphs and its report to the layout.
+    bool inStep() const;
     // Lays out a paragraph if it is not laid out for the current geometry; true if it was.
     bool ensureLaidOut(const QTextBlock &block) const;
     void layoutBlock(const QTextBlock &block) const;
+    // The lines of a paragraph; returns its height.
+    qreal layoutLines(const QTextBlock &block) const;
     void layoutSlice();
     void scheduleBackground();
     // Paragraph number of the first one not laid out at or after from; -1 if none.

@@ -43,6 +43,8 @@ void DocumentLayout::drawBullet(QPainter *painter, const QTextBlock &block, cons
 void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
 {
     QTextDocument *doc = document();
+    if (!inStep())
+        return; // a change is under way; its report brings a repaint
     const qreal margin = m_geometry.margin;
     const QRectF clip = context.clip.isValid() ? context.clip
                                                : QRectF(0, 0, std::numeric_limits<qreal>::max() / 4,

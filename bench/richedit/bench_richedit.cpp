@@ -3,13 +3,18 @@
 #include "platform/Application.h"
 #include "platform/RichEdit.h"
 #include "platform/RichEditText.h"
+#include "rtf/Rtf.h"
 #include <QTextCursor>
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -188,6 +193,174 @@ void LongLineKeystroke(benchmark::State &state)
     }
 }
 BENCHMARK(LongLineKeystroke)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// ---- a large document: the control's layout against the stock one, in the same run ----
+// Arg 0: the stock layout (a QTextEdit set up as the control is); 1: the control.
+
+QByteArray largeText()
+{
+    QByteArray text;
+    const int paragraphs = qEnvironmentVariableIntValue("BENCH_LARGE_PARAGRAPHS") > 0
+                               ? qEnvironmentVariableIntValue("BENCH_LARGE_PARAGRAPHS") : 90000;
+    for (int i = 0; i < paragraphs; ++i)
+        text += QByteArray("Paragraph ") + QByteArray::number(i).rightJustified(6, '0')
+                + " of the large plain document, long enough to wrap at this width: some more words.\r\n";
+    return text;
+}
+
+std::unique_ptr<QTextEdit> largeEditor(bool ours, const QByteArray &text)
+{
+    std::unique_ptr<QTextEdit> e;
+    if (ours) {
+        auto *control = new plat::TRichEdit;
+        control->setWordWrap(true);
+        e.reset(control);
+    } else {
+        e = std::make_unique<QTextEdit>();
+        e->setFont(QFont(QStringLiteral("Arial"), 12));
+        e->setLineWrapMode(QTextEdit::WidgetWidth);
+    }
+    e->setFixedSize(600, 400);
+    e->show();
+    QApplication::processEvents();
+    QTemporaryDir dir;
+    if (ours) {
+        const QString path = dir.filePath("large.txt");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        file.write(text);
+        file.close();
+        static_cast<plat::TRichEdit *>(e.get())->Lines().LoadFromFile(path);
+    } else {
+        auto *doc = new QTextDocument(e.get());
+        doc->setDefaultFont(e->font());
+        rtf::ReadOptions options;
+        options.baseFormat = plat::TRichEdit::baseCharFormat();
+        doc->setUndoRedoEnabled(false);
+        rtf::readPlainText(text, doc, options);
+        doc->setUndoRedoEnabled(true);
+        e->setDocument(doc);
+    }
+    e->viewport()->repaint();
+    return e;
+}
+
+// Lets the background layout finish (both layouts run it on timers).
+void settle(QTextEdit *e, bool ours)
+{
+    if (ours)
+        static_cast<plat::TRichEdit *>(e)->finishLayout();
+    else
+        e->document()->documentLayout()->documentSize();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 200)
+        QApplication::processEvents();
+}
+
+void typeAt(benchmark::State &state, QTextEdit *e, int position, Qt::Key key, const QString &text)
+{
+    QTextCursor cursor = e->textCursor();
+    cursor.setPosition(position);
+    e->setTextCursor(cursor);
+    e->viewport()->repaint();
+    int i = 0;
+    for (auto _ : state) {
+        const bool back = ++i & 1;
+        QKeyEvent press(QEvent::KeyPress, back ? key : Qt::Key_Backspace, Qt::NoModifier, back ? text : QString());
+        QApplication::sendEvent(e, &press);
+        e->viewport()->repaint();
+    }
+}
+
+const QByteArray &large()
+{
+    static const QByteArray text = largeText();
+    return text;
+}
+
+void LargeOpenToFirstPaint(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto e = largeEditor(state.range(0) == 1, large());
+        state.PauseTiming();
+        e.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(LargeOpenToFirstPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void LargeOpenAndFullLayout(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const bool ours = state.range(0) == 1;
+        auto e = largeEditor(ours, large());
+        if (ours)
+            static_cast<plat::TRichEdit *>(e.get())->finishLayout();
+        else
+            e->document()->documentLayout()->documentSize();
+        state.PauseTiming();
+        e.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(LargeOpenAndFullLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void LargeKeystroke(benchmark::State &state, int where)
+{
+    const bool ours = state.range(0) == 1;
+    auto e = largeEditor(ours, large());
+    settle(e.get(), ours);
+    const int end = e->document()->characterCount() - 1;
+    const int position = where == 0 ? 0 : where == 1 ? end / 2 : end;
+    typeAt(state, e.get(), position, Qt::Key_X, QStringLiteral("x"));
+}
+void LargeKeystrokeTop(benchmark::State &state) { LargeKeystroke(state, 0); }
+void LargeKeystrokeMiddle(benchmark::State &state) { LargeKeystroke(state, 1); }
+void LargeKeystrokeEnd(benchmark::State &state) { LargeKeystroke(state, 2); }
+BENCHMARK(LargeKeystrokeTop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(LargeKeystrokeMiddle)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(LargeKeystrokeEnd)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void LargeEnterTop(benchmark::State &state)
+{
+    const bool ours = state.range(0) == 1;
+    auto e = largeEditor(ours, large());
+    settle(e.get(), ours);
+    typeAt(state, e.get(), 5, Qt::Key_Return, QStringLiteral("\r"));
+}
+BENCHMARK(LargeEnterTop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// One resize event: the new width, until what is visible is painted.
+void LargeResize(benchmark::State &state)
+{
+    const bool ours = state.range(0) == 1;
+    auto e = largeEditor(ours, large());
+    settle(e.get(), ours);
+    int i = 0;
+    for (auto _ : state) {
+        e->setFixedSize((++i & 1) ? 560 : 600, 400);
+        e->viewport()->repaint();
+    }
+}
+BENCHMARK(LargeResize)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+void LargeSelectAllBold(benchmark::State &state)
+{
+    const bool ours = state.range(0) == 1;
+    auto e = largeEditor(ours, large());
+    settle(e.get(), ours);
+    int i = 0;
+    for (auto _ : state) {
+        e->selectAll();
+        QTextCharFormat format;
+        format.setFontWeight((++i & 1) ? QFont::Bold : QFont::Normal);
+        e->mergeCurrentCharFormat(format);
+        e->viewport()->repaint();
+    }
+}
+BENCHMARK(LargeSelectAllBold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
