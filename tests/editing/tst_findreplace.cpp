@@ -384,9 +384,9 @@ void TestFindReplace::userFindsAndReplacesWithTheKeyboard()
     }
     QCOMPARE(hits, (QStringList{"4+4", "14+4", "24+4", "24+4"}));
     QCOMPARE(m_dialogs->beeps(), 1);
-    find->close();
-
-    m_form->activateWindow();
+    // Escape closes the dialog and the main window has the keys again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(find->isHidden());
     QTRY_VERIFY(m_form->isActiveWindow());
     m_form->memo1->setSelStart(0);
     QTest::keyClick(m_form->memo1, Qt::Key_H, Qt::ControlModifier);
