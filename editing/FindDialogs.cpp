@@ -6,7 +6,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -129,13 +128,18 @@ bool TFindDialog::Execute()
     return true;
 }
 
-void TFindDialog::hideEvent(QHideEvent *event)
+void TFindDialog::setVisible(bool visible)
 {
-    if (!event->spontaneous()) {
+    const bool closing = !visible && isVisible();
+    const bool wasActive = closing && isActiveWindow();
+    if (closing) {
         m_closedAt = pos();
         m_wasShown = true;
     }
-    QDialog::hideEvent(event);
+    QDialog::setVisible(visible);
+    // The owner takes the focus back, as it would from a window manager.
+    if (wasActive && parentWidget())
+        parentWidget()->window()->activateWindow();
 }
 
 void TFindDialog::buttonPressed(TFindOption button)
