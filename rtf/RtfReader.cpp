@@ -32,7 +32,6 @@ enum class Dest {
     ListOverride,
     Marker, // \pntext, \listtext: the list marker as text
     Pn,
-    NestTableProps,
     Upr, // text with a Unicode alternative: only the alternative (\ud) shows
 };
 
@@ -983,9 +982,6 @@ void Importer::handleDestination(Word word)
             setDestination(Dest::Skip);
         }
         return;
-    case Word::NestTableProps:
-        setDestination(Dest::NestTableProps);
-        return;
     case Word::Upr:
         setDestination(s.dest == Dest::Normal ? Dest::Upr : Dest::Skip);
         return;
@@ -994,7 +990,9 @@ void Importer::handleDestination(Word word)
             setDestination(Dest::Normal);
         return;
     case Word::FieldResult:
-        // Text that shows: stays in the enclosing destination.
+    case Word::NestTableProps:
+        // Text that shows (writers put whole nested cells among a nested row's properties):
+        // stays in the enclosing destination.
         return;
     default:
         setDestination(Dest::Skip);
@@ -1255,7 +1253,7 @@ void Importer::handleSymbolWord(Word word)
         break;
     case Word::Row:
     case Word::NestRow:
-        if (dest == Dest::Normal || dest == Dest::NestTableProps) {
+        if (dest == Dest::Normal) {
             // A row that held only a nested table was ended with that table's last row.
             if (!m_text.isEmpty() || !m_nestedRowEnded)
                 endParagraph();

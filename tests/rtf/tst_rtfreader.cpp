@@ -366,6 +366,10 @@ void TestRtfReader::readAndWrittenBack_data()
     QTest::newRow("v0 ends hidden text") << withTables("\\v a\\v0 b") << "ab" << 1 << "Arial 12 cs0";
     QTest::newRow("plain resets them") << withTables("\\super\\highlight1\\v\\plain x") << "x" << 0
         << "Arial 12 cs0";
+    QTest::newRow("nested cells among a nested row's properties")
+        << withTables("\\intbl a\\cell{\\*\\nesttableprops\\trowd\\cellx100 x\\nestcell{\\b y}\\nestcell\\nestrow}"
+                      "{\\nonesttables z}b\\cell\\row")
+        << "a\tx\ty\nb" << 4 << "Arial 12 b cs0";
     QTest::newRow("all at once") << withTables("\\b\\sub\\highlight2\\v\\cf1 x") << "x" << 0
         << "Arial 12 b sub hidden #ff0000 on#0000ff cs0";
 }
@@ -453,6 +457,10 @@ void TestRtfReader::badInputKeepsWhatWasRead_data()
         << "abcdefgh";
     QTest::newRow("unbalanced groups around them") << QByteArray("{\\rtf1 a{\\super b}}}{\\v c") << "ab";
     QTest::newRow("unclosed hidden group") << QByteArray("{\\rtf1 a{\\v b{\\sub c") << "abc";
+    QTest::newRow("nested row properties inside themselves, unclosed")
+        << QByteArray("{\\rtf1\\intbl a\\cell{\\*\\nesttableprops{\\*\\nesttableprops x\\nestcell}\\nestrow\\nestrow}"
+                      "b{\\*\\nesttableprops c\\nestcell")
+        << "a\tx\nbc";
     QTest::newRow("list override to no list") << QByteArray("{\\rtf1 {\\listtext 1.\\tab}\\ls9 a}") << "1.\ta";
 }
 
