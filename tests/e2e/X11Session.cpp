@@ -7,7 +7,20 @@
 
 #include <xcb/xcb.h>
 
+#include <csignal>
 #include <cstdlib>
+
+#include <sys/prctl.h>
+
+namespace {
+
+// The server and the program end with the test, however the test ends.
+void endWithTheTest(QProcess &process)
+{
+    process.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
+}
+
+} // namespace
 
 X11Session::X11Session() = default;
 
@@ -40,6 +53,7 @@ bool X11Session::start()
         return false;
     }
     // Xvfb picks a free display number and writes it to the descriptor given: its output.
+    endWithTheTest(m_server);
     m_server.setProcessChannelMode(QProcess::SeparateChannels);
     m_server.setStandardErrorFile(QProcess::nullDevice());
     m_server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
@@ -73,6 +87,7 @@ bool X11Session::launch(const QString &program, const QStringList &arguments, co
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    endWithTheTest(m_program);
     m_program.setProcessEnvironment(environment);
     m_program.setWorkingDirectory(folder);
     m_program.setProcessChannelMode(QProcess::ForwardedChannels);
