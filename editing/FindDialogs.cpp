@@ -87,6 +87,11 @@ void TFindDialog::layOutFind()
     buttons->addWidget(m_cancel);
     buttons->addStretch();
     grid->addLayout(buttons, 0, 3, 3, 1);
+    setTabOrder(m_findText, m_matchCase);
+    setTabOrder(m_matchCase, m_up);
+    setTabOrder(m_up, m_down);
+    setTabOrder(m_down, m_findNext);
+    setTabOrder(m_findNext, m_cancel);
     setFixedSize(sizeHint());
     updateButtons();
 }
@@ -152,10 +157,13 @@ void TFindDialog::buttonPressed(TFindOption button)
     if (m_direction)
         options.setFlag(frDown, m_down->isChecked());
     m_options = options;
+    raiseEvent(button);
+}
+
+void TFindDialog::raiseEvent(TFindOption button)
+{
     if (button == frFindNext)
         emit OnFind(this);
-    else if (auto *dialog = qobject_cast<TReplaceDialog *>(this))
-        emit dialog->OnReplace(this);
 }
 
 void TFindDialog::updateButtons()
@@ -205,6 +213,14 @@ QString TReplaceDialog::ReplaceText() const
 void TReplaceDialog::setReplaceText(const QString &text)
 {
     m_replaceText->setText(text);
+}
+
+void TReplaceDialog::raiseEvent(TFindOption button)
+{
+    if (button == frReplace || button == frReplaceAll)
+        emit OnReplace(this);
+    else
+        TFindDialog::raiseEvent(button);
 }
 
 void TReplaceDialog::updateButtons()
