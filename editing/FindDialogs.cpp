@@ -1,5 +1,6 @@
 #include "editing/FindDialogs.h"
 
+#include "platform/Activation.h"
 #include "platform/Application.h"
 
 #include <QCheckBox>
@@ -118,18 +119,15 @@ void TFindDialog::setOptions(TFindOptions options)
 
 bool TFindDialog::Execute()
 {
-    if (isVisible()) {
-        raise();
-        activateWindow();
-        return true;
-    }
-    if (m_wasShown)
+    // A dialog already open only comes to the front, keeping its field as the user left it.
+    const bool wasOpen = isVisible();
+    if (!wasOpen && m_wasShown)
         move(m_closedAt);
-    show();
-    raise();
-    activateWindow();
-    m_findText->setFocus();
-    m_findText->selectAll();
+    plat::showInFront(this);
+    if (!wasOpen) {
+        m_findText->setFocus();
+        m_findText->selectAll();
+    }
     return true;
 }
 
