@@ -2,10 +2,15 @@
 #include "main_window/Unit1.h"
 #include "platform/Application.h"
 
+#include <QIcon>
+
 int main(int argc, char **argv)
 {
     plat::TApplication app(argc, argv);
     plat::initApplication();
+    // The desktop knows the program by its installed menu entry and icon (packaging/).
+    QGuiApplication::setDesktopFileName(QStringLiteral("vemra-revo"));
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vemra-revo")));
     CreateWindowSet(app.arguments().mid(1));
     Form1->show();
     // Asks for the focus too: without a window manager nobody else would give it.

@@ -8,6 +8,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <limits>
+
 namespace editing {
 
 namespace {
@@ -82,9 +85,13 @@ public:
     // What an editor text inserted into the document occupies in text().
     qsizetype insertedLength(const QString &editorText) const
     {
+        return m_direct ? editorLength(editorText) : plat::text::fromEditorText(editorText).size();
+    }
+    // ...and in the editor's positions, every line break two.
+    static qsizetype editorLength(const QString &editorText)
+    {
         const QString inserted = plat::text::fromEditorText(editorText);
-        return m_direct ? inserted.size() + inserted.count(QChar::ParagraphSeparator)
-                        : inserted.size();
+        return inserted.size() + inserted.count(QChar::ParagraphSeparator);
     }
 
 private:
@@ -161,8 +168,14 @@ int replace(plat::TRichEdit &edit, const QString &what, const QString &replaceme
     const int selStart = edit.SelStart();
     const int from = search.fromEditor(selStart);
     const int to = search.fromEditor(selStart + edit.SelLength());
+    // Replacements never take the text past the control's limit: a document that large
+    // could not be held, and one the user could not type or paste either.
+    qsizetype maxCount = std::numeric_limits<qsizetype>::max();
+    const qsizetype growth = search.editorLength(replacement) - what.size();
+    if (growth > 0)
+        maxCount = std::max<qsizetype>(0, edit.TextLimit() - edit.GetTextLen()) / growth;
     const ReplacePlan plan = planReplace(search.text(), from, to - from, search.what(),
-                                         search.insertedLength(replacement), all);
+                                         search.insertedLength(replacement), all, maxCount);
     if (!plan.starts.isEmpty()) {
         QList<int> starts, ends;
         starts.reserve(plan.starts.size());

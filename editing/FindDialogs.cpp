@@ -1,12 +1,12 @@
 #include "editing/FindDialogs.h"
 
+#include "platform/Activation.h"
 #include "platform/Application.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -88,6 +88,11 @@ void TFindDialog::layOutFind()
     buttons->addWidget(m_cancel);
     buttons->addStretch();
     grid->addLayout(buttons, 0, 3, 3, 1);
+    setTabOrder(m_findText, m_matchCase);
+    setTabOrder(m_matchCase, m_up);
+    setTabOrder(m_up, m_down);
+    setTabOrder(m_down, m_findNext);
+    setTabOrder(m_findNext, m_cancel);
     setFixedSize(sizeHint());
     updateButtons();
 }
@@ -114,28 +119,30 @@ void TFindDialog::setOptions(TFindOptions options)
 
 bool TFindDialog::Execute()
 {
-    if (isVisible()) {
-        raise();
-        activateWindow();
-        return true;
-    }
-    if (m_wasShown)
+    // A dialog already open only comes to the front, keeping its field as the user left it.
+    const bool wasOpen = isVisible();
+    if (!wasOpen && m_wasShown)
         move(m_closedAt);
-    show();
-    raise();
-    activateWindow();
-    m_findText->setFocus();
-    m_findText->selectAll();
+    plat::showInFront(this);
+    if (!wasOpen) {
+        m_findText->setFocus();
+        m_findText->selectAll();
+    }
     return true;
 }
 
-void TFindDialog::hideEvent(QHideEvent *event)
+void TFindDialog::setVisible(bool visible)
 {
-    if (!event->spontaneous()) {
+    const bool closing = !visible && isVisible();
+    const bool wasActive = closing && isActiveWindow();
+    if (closing) {
         m_closedAt = pos();
         m_wasShown = true;
     }
-    QDialog::hideEvent(event);
+    QDialog::setVisible(visible);
+    // The owner takes the focus back, as it would from a window manager.
+    if (wasActive && parentWidget())
+        parentWidget()->window()->activateWindow();
 }
 
 void TFindDialog::buttonPressed(TFindOption button)
@@ -148,10 +155,13 @@ void TFindDialog::buttonPressed(TFindOption button)
     if (m_direction)
         options.setFlag(frDown, m_down->isChecked());
     m_options = options;
+    raiseEvent(button);
+}
+
+void TFindDialog::raiseEvent(TFindOption button)
+{
     if (button == frFindNext)
         emit OnFind(this);
-    else if (auto *dialog = qobject_cast<TReplaceDialog *>(this))
-        emit dialog->OnReplace(this);
 }
 
 void TFindDialog::updateButtons()
@@ -201,6 +211,14 @@ QString TReplaceDialog::ReplaceText() const
 void TReplaceDialog::setReplaceText(const QString &text)
 {
     m_replaceText->setText(text);
+}
+
+void TReplaceDialog::raiseEvent(TFindOption button)
+{
+    if (button == frReplace || button == frReplaceAll)
+        emit OnReplace(this);
+    else
+        TFindDialog::raiseEvent(button);
 }
 
 void TReplaceDialog::updateButtons()

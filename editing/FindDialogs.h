@@ -45,6 +45,8 @@ public:
     void setOptions(TFindOptions options);
 
     bool Execute();
+    // Remembers the place where the dialog is closed.
+    void setVisible(bool visible) override;
 
 signals:
     void OnFind(TFindDialog *sender);
@@ -54,9 +56,9 @@ protected:
     // with its own.
     enum class Kind { Find, Replace };
     TFindDialog(QWidget *owner, Kind kind);
-    void hideEvent(QHideEvent *event) override;
     // Rebuilds Options for the button pressed, then raises its event.
     void buttonPressed(TFindOption button);
+    virtual void raiseEvent(TFindOption button);
     // The buttons that search are available only while there is something to find.
     virtual void updateButtons();
 
@@ -89,6 +91,7 @@ signals:
     void OnReplace(TFindDialog *sender);
 
 private:
+    void raiseEvent(TFindOption button) override;
     void updateButtons() override;
     QLabel *m_replaceLabel = nullptr;
     QLineEdit *m_replaceText = nullptr;

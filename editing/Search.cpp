@@ -54,7 +54,8 @@ qsizetype findForward(QStringView text, QStringView what, qsizetype from)
 }
 
 ReplacePlan planReplace(QStringView text, qsizetype selStart, qsizetype selLength,
-                        QStringView what, qsizetype replacementLength, bool all)
+                        QStringView what, qsizetype replacementLength, bool all,
+                        qsizetype maxCount)
 {
     ReplacePlan plan;
     const qsizetype growth = replacementLength - what.size();
@@ -75,6 +76,10 @@ ReplacePlan planReplace(QStringView text, qsizetype selStart, qsizetype selLengt
         }
         if (length == 0)
             break;
+        if (plan.starts.size() >= maxCount) {
+            plan.beep = true;
+            break;
+        }
         plan.starts.append(start);
         start += length;
         length = 0;

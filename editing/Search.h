@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <limits>
+
 // The program's own search over the editor's text as the control hands it out (a paragraph
 // break is CR LF, two positions), so that every offset is a selection position as it is.
 namespace editing {
@@ -18,7 +20,8 @@ qsizetype findForward(QStringView text, QStringView what, qsizetype from);
 // when it already is the find text, else the next occurrence after it; Replace All goes on
 // from behind each replacement until a search fails. The search never sees the text it has
 // just inserted, so the occurrences are those of the original text, found front to back
-// without overlapping.
+// without overlapping. At most maxCount replacements are made; reaching it ends the pass as a
+// failed search does.
 struct ReplacePlan
 {
     QList<qsizetype> starts; // offsets in the original text, ascending
@@ -29,6 +32,7 @@ struct ReplacePlan
 };
 
 ReplacePlan planReplace(QStringView text, qsizetype selStart, qsizetype selLength,
-                        QStringView what, qsizetype replacementLength, bool all);
+                        QStringView what, qsizetype replacementLength, bool all,
+                        qsizetype maxCount = std::numeric_limits<qsizetype>::max());
 
 } // namespace editing

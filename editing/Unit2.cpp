@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 TGoto_dialog *Goto_dialog = nullptr;
 
 TGoto_dialog::TGoto_dialog(QWidget *parent) : QWidget(parent, Qt::Dialog)
@@ -40,8 +42,31 @@ TGoto_dialog::TGoto_dialog(QWidget *parent) : QWidget(parent, Qt::Dialog)
     Edit1->setGeometry(120, 8, 137, 21);
     Edit1->setAccessibleName(Label1->text());
     setTabOrder(Button1, Edit1);
+    fitLabel();
 
     connect(Button1, &QPushButton::clicked, this, [this] { plat::guarded([this] { Button1Click(); }); });
+}
+
+// The label sizes itself to its text, as designed labels do. The standing-in face is wider
+// than the designed one; where the text would run under the box, it is set condensed.
+void TGoto_dialog::fitLabel()
+{
+    constexpr int Gap = 3;
+    const int room = Edit1->x() - Gap - Label1->x();
+    int width = Label1->fontMetrics().horizontalAdvance(Label1->text());
+    if (width > room) {
+        QFont condensed = Label1->font();
+        condensed.setStretch(std::max(50, 100 * room / width));
+        Label1->setFont(condensed);
+        width = Label1->fontMetrics().horizontalAdvance(Label1->text());
+        // Where the face cannot be condensed, a smaller size does it.
+        while (width > room && condensed.pixelSize() > 6) {
+            condensed.setPixelSize(condensed.pixelSize() - 1);
+            Label1->setFont(condensed);
+            width = Label1->fontMetrics().horizontalAdvance(Label1->text());
+        }
+    }
+    Label1->resize(std::max(Label1->width(), std::min(width, room)), Label1->height());
 }
 
 void TGoto_dialog::showEvent(QShowEvent *event)
@@ -52,8 +77,12 @@ void TGoto_dialog::showEvent(QShowEvent *event)
 
 void TGoto_dialog::Button1Click()
 {
-    // Hidden first: an error or a notice comes with the window already gone.
+    // Hidden first: an error or a notice comes with the window already gone. The editor's
+    // window takes the focus back, as it would from a window manager.
+    const bool wasActive = isActiveWindow();
     close();
+    if (wasActive && m_editor)
+        m_editor->window()->activateWindow();
     const int n = plat::StrToInt(Edit1->text());
     if (!m_editor)
         return;

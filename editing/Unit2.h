@@ -30,6 +30,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void fitLabel();
     QPointer<plat::TRichEdit> m_editor;
 };
 

@@ -17,9 +17,9 @@ BoxInput::BoxInput(QComboBox *box, std::function<void()> onChange, KeyFilter key
 
     connect(edit, &QLineEdit::textEdited, this, [this] {
         if (!m_typing)
-            m_onChange();
+            report(true);
     });
-    connect(box, &QComboBox::activated, this, [this] { m_onChange(); });
+    connect(box, &QComboBox::activated, this, [this] { report(false); });
     box->installEventFilter(this);
 }
 
@@ -56,7 +56,23 @@ void BoxInput::type(QChar c)
     m_box->lineEdit()->insert(QString(c)); // replaces the selection, as a keystroke does
     m_typing = false;
     complete();
+    report(true);
+}
+
+namespace {
+const char *const TypedChangeProperty = "vemraTypedChange";
+} // namespace
+
+bool BoxInput::typedChange(const QComboBox *box)
+{
+    return box->property(TypedChangeProperty).toBool();
+}
+
+void BoxInput::report(bool typed)
+{
+    m_box->setProperty(TypedChangeProperty, typed);
     m_onChange();
+    m_box->setProperty(TypedChangeProperty, false);
 }
 
 void BoxInput::complete()

@@ -18,12 +18,18 @@ public:
     using KeyFilter = std::function<void(QChar &)>;
     BoxInput(QComboBox *box, std::function<void()> onChange, KeyFilter keyFilter = {});
 
+    // Whether the change being reported for the box was typed (a character, Backspace, an
+    // edit), not a choice from the list: a typed change leaves the focus in the box, so the
+    // rest of what the user types goes there too.
+    static bool typedChange(const QComboBox *box);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void type(QChar c);
     void complete();
+    void report(bool typed);
 
     QComboBox *m_box;
     std::function<void()> m_onChange;

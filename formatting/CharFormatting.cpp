@@ -46,7 +46,8 @@ void TForm1::ComboBox1Change()
         listed = ComboBox1->itemText(i) == text;
     if (!listed && ComboBox1->count() > 0)
         ComboBox1->setEditText(ComboBox1->itemText(0));
-    memo1->SetFocus();
+    if (!BoxInput::typedChange(ComboBox1))
+        memo1->SetFocus();
     memo1->SelAttributes().setName(ComboBox1->currentText());
 }
 
@@ -55,7 +56,8 @@ void TForm1::Edit1Change()
     const int size = StrToInt(Edit1->currentText());
     memo1->SelAttributes().setSize(size);
     ToolButton18->setDown(memo1->SelAttributes().Style().testFlag(plat::fsBold));
-    memo1->SetFocus();
+    if (!BoxInput::typedChange(Edit1))
+        memo1->SetFocus();
 }
 
 void TForm1::Edit1KeyPress(QChar &Key)
@@ -139,7 +141,13 @@ void TForm1::Font1Click()
 
 void TForm1::connectFormattingControls()
 {
-    new BoxInput(ComboBox1, [this] { plat::guarded([this] { ComboBox1Change(); }); });
+    // Enter in the font box ends the typing: the focus goes to the editor.
+    new BoxInput(
+        ComboBox1, [this] { plat::guarded([this] { ComboBox1Change(); }); },
+        [this](QChar &key) {
+            if (key == QChar(13))
+                memo1->SetFocus();
+        });
     new BoxInput(
         Edit1, [this] { plat::guarded([this] { Edit1Change(); }); },
         [this](QChar &key) { plat::guarded([&] { Edit1KeyPress(key); }); });

@@ -63,7 +63,8 @@ void TForm1::FormActivate()
             Edit1->setEditText(QString::number(StartFontSize));
         }
     }
-    ApplyRulerAndSyncBar();
+    // The ruler and the bar follow the selection; an activation writes no paragraph.
+    memo1SelectionChange();
     if (first) {
         FontListFilled = true;
         memo1->setModified(false);

@@ -20,8 +20,10 @@ using W = Word;
 
 // Kept sorted by name: looked up by binary search.
 constexpr Entry table[] = {
+    {"ab", W::Ab, K::Toggle},
     {"af", W::Af, K::Value},
     {"afs", W::Afs, K::Value},
+    {"ai", W::Ai, K::Toggle},
     {"annotation", W::SkippedDestination, K::Destination},
     {"ansi", W::Ansi, K::Flag},
     {"ansicpg", W::AnsiCpg, K::Value},
@@ -54,6 +56,7 @@ constexpr Entry table[] = {
     {"enspace", W::EnSpace, K::Symbol},
     {"f", W::F, K::Value},
     {"fcharset", W::FCharset, K::Value},
+    {"fcs", W::Fcs, K::Value},
     {"fi", W::Fi, K::Value},
     {"fldinst", W::SkippedDestination, K::Destination},
     {"fldrslt", W::FieldResult, K::Destination},
@@ -94,7 +97,7 @@ constexpr Entry table[] = {
     {"loch", W::NotDbch, K::Flag},
     {"lquote", W::LQuote, K::Symbol},
     {"ls", W::Ls, K::Value},
-    {"ltrch", W::NotDbch, K::Flag},
+    {"ltrch", W::LtrCh, K::Flag},
     {"ltrmark", W::LtrMark, K::Symbol},
     {"mac", W::Mac, K::Flag},
     {"nestcell", W::NestCell, K::Symbol},
@@ -131,7 +134,7 @@ constexpr Entry table[] = {
     {"row", W::Row, K::Symbol},
     {"rquote", W::RQuote, K::Symbol},
     {"rtf", W::Rtf, K::Value},
-    {"rtlch", W::NotDbch, K::Flag},
+    {"rtlch", W::RtlCh, K::Flag},
     {"rtlmark", W::RtlMark, K::Symbol},
     {"sect", W::Sect, K::Symbol},
     {"strike", W::Strike, K::Toggle},

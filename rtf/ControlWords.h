@@ -28,6 +28,7 @@ enum class Word {
     // character formatting
     Plain, Fs, Cf, B, I, Ul, UlVariant, UlNone, Strike, Dbch, NotDbch, Af, Afs,
     Super, Sub, NoSuperSub, Up, Dn, Highlight, Shading, Hidden,
+    RtlCh, LtrCh, Fcs, Ab, Ai,
     // paragraph formatting
     Pard, Ql, Qc, Qr, Qj, Fi, Li, Ri, InTable,
     // breaks and symbols

@@ -32,7 +32,6 @@ enum class Dest {
     ListOverride,
     Marker, // \pntext, \listtext: the list marker as text
     Pn,
-    NestTableProps,
     Upr, // text with a Unicode alternative: only the alternative (\ud) shows
 };
 
@@ -55,6 +54,13 @@ struct CharProps
     // Given after \dbch: the face and size of East Asian characters.
     int asianFont = -1;
     int asianHalfPoints = -1;
+    // Given after \rtlch: the face, size and styles of right-to-left text (-1: not given).
+    int rtlFont = -1;
+    int rtlHalfPoints = -1;
+    std::int8_t rtlBold = -1;
+    std::int8_t rtlItalic = -1;
+    bool rtlRun = false; // \rtlch, not \ltrch: every character is right-to-left text
+    bool hasRtlProps() const { return rtlFont >= 0 || rtlHalfPoints > 0 || rtlBold >= 0 || rtlItalic >= 0; }
     friend bool operator==(const CharProps &, const CharProps &) = default;
 };
 
@@ -69,6 +75,9 @@ struct CharPropsHash
         h = h * 31 + std::hash<int>()(c.shading);
         h = h * 31 + std::hash<int>()(c.asianFont);
         h = h * 31 + std::hash<int>()(c.asianHalfPoints);
+        h = h * 31 + std::hash<int>()(c.rtlFont);
+        h = h * 31 + std::hash<int>()(c.rtlHalfPoints);
+        h = h * 31 + std::hash<int>()(c.rtlBold * 4 + c.rtlItalic * 2 + c.rtlRun);
         return h * 128 + (c.bold ? 1 : 0) + (c.italic ? 2 : 0) + (c.underline ? 4 : 0) + (c.strike ? 8 : 0)
             + (c.hidden ? 16 : 0) + int(c.vertical) * 32;
     }
@@ -124,13 +133,17 @@ struct ParaProps
     bool pnBullet = false;
 };
 
+enum class Associated : std::uint8_t { None, EastAsian, RightToLeft };
+
 struct State
 {
     Dest dest = Dest::Normal;
     bool ownsDest = false; // this group opened dest (and commits it when it closes)
     bool pnBullet = false; // inside {\*\pn}: \pnlvlblt seen
     int uc = 1;
-    bool asianWords = false; // \af and \afs speak of East Asian text (after \dbch)
+    // What \af, \afs, \ab and \ai speak of: East Asian text after \dbch, right-to-left
+    // text after \rtlch (as Word writes them, before the run's own \ltrch words).
+    Associated associated = Associated::None;
     CharProps chars;
     ParaProps para;
 };
@@ -163,6 +176,13 @@ bool isEastAsian(char16_t c)
     return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xA960 && c <= 0xA97F)
         || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
         || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+// Hebrew, Arabic and the other right-to-left scripts: the characters \rtlch's associated
+// face, size and styles are for.
+bool isRightToLeft(char16_t c)
+{
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
 }
 
 // Control characters in RTF text carry no meaning, except a tab.
@@ -216,6 +236,10 @@ private:
     void setDestination(Dest dest);
 
     void appendChar(char16_t c);
+    // The properties character c is shown with: chars, or own filled with chars and the
+    // East Asian or right-to-left properties that are given for it.
+    static const CharProps &charsOf(char16_t c, const CharProps &chars, CharProps &own);
+    static const CharProps &rightToLeftChars(const CharProps &chars, CharProps &own);
     void appendUnicode(int value);
     void flushSurrogate();
     void flushLead();
@@ -525,7 +549,13 @@ void Importer::handleText(std::string_view text)
     }
     if (i >= text.size())
         return;
-    beforeText(state().chars);
+    // A right-to-left run shows all its text with its right-to-left properties; elsewhere
+    // they are for right-to-left letters only, which then go one by one.
+    const CharProps &chars = state().chars;
+    CharProps own;
+    const bool rtlProps = chars.hasRtlProps();
+    beforeText(rtlProps && chars.rtlRun ? rightToLeftChars(chars, own) : chars);
+    const bool watchRtl = rtlProps && !chars.rtlRun;
     QString &out = dest == Dest::Marker ? m_marker : m_text;
     const CodePage *page = m_codePage;
     if (!page->isDoubleByte() && m_pendingLead < 0) {
@@ -538,10 +568,13 @@ void Importer::handleText(std::string_view text)
             const char16_t c = page->toUnicode(b);
             if (isControl(c))
                 continue;
+            if (watchRtl && c >= 0x0590 && isRightToLeft(c))
+                break;
             *p++ = QChar(c);
         }
         out.truncate(p - out.data());
-        return;
+        if (i == text.size())
+            return;
     }
     for (; i < text.size(); ++i)
         handleByte(static_cast<unsigned char>(text[i]));
@@ -604,19 +637,40 @@ void Importer::beforeText(const CharProps &chars)
     }
 }
 
+const CharProps &Importer::charsOf(char16_t c, const CharProps &chars, CharProps &own)
+{
+    if (c >= 0x1100 && (chars.asianFont >= 0 || chars.asianHalfPoints > 0) && isEastAsian(c)) {
+        own = chars;
+        if (own.asianFont >= 0)
+            own.font = own.asianFont;
+        if (own.asianHalfPoints > 0)
+            own.halfPoints = own.asianHalfPoints;
+        return own;
+    }
+    if ((chars.rtlRun || (c >= 0x0590 && isRightToLeft(c))) && chars.hasRtlProps())
+        return rightToLeftChars(chars, own);
+    return chars;
+}
+
+const CharProps &Importer::rightToLeftChars(const CharProps &chars, CharProps &own)
+{
+    own = chars;
+    if (own.rtlFont >= 0)
+        own.font = own.rtlFont;
+    if (own.rtlHalfPoints > 0)
+        own.halfPoints = own.rtlHalfPoints;
+    if (own.rtlBold >= 0)
+        own.bold = own.rtlBold;
+    if (own.rtlItalic >= 0)
+        own.italic = own.rtlItalic;
+    return own;
+}
+
 void Importer::appendChar(char16_t c)
 {
     const State &s = state();
-    const CharProps *chars = &s.chars;
-    CharProps asian;
-    if (c >= 0x1100 && (s.chars.asianFont >= 0 || s.chars.asianHalfPoints > 0) && isEastAsian(c)) {
-        asian = s.chars;
-        if (asian.asianFont >= 0)
-            asian.font = asian.asianFont;
-        if (asian.asianHalfPoints > 0)
-            asian.halfPoints = asian.asianHalfPoints;
-        chars = &asian;
-    }
+    CharProps own;
+    const CharProps *chars = &charsOf(c, s.chars, own);
     if (s.dest == Dest::Normal && !m_highSurrogate && !m_pendingCells && m_lastFormat >= 0
         && !m_segments.empty() && m_segments.back().format == m_lastFormat && *chars == m_lastChars) {
         m_text.append(QChar(c)); // the same run goes on
@@ -714,7 +768,10 @@ QTextCharFormat Importer::makeFormat(const CharProps &chars) const
     else
         f.clearForeground();
     // A highlight lies over the character's shading.
-    if (const QColor *background = colorAt(chars.highlight) ? colorAt(chars.highlight) : colorAt(chars.shading))
+    const QColor *background = colorAt(chars.highlight);
+    if (!background)
+        background = colorAt(chars.shading);
+    if (background)
         f.setBackground(*background);
     else
         f.clearBackground();
@@ -983,9 +1040,6 @@ void Importer::handleDestination(Word word)
             setDestination(Dest::Skip);
         }
         return;
-    case Word::NestTableProps:
-        setDestination(Dest::NestTableProps);
-        return;
     case Word::Upr:
         setDestination(s.dest == Dest::Normal ? Dest::Upr : Dest::Skip);
         return;
@@ -994,7 +1048,9 @@ void Importer::handleDestination(Word word)
             setDestination(Dest::Normal);
         return;
     case Word::FieldResult:
-        // Text that shows: stays in the enclosing destination.
+    case Word::NestTableProps:
+        // Text that shows (writers put whole nested cells among a nested row's properties):
+        // stays in the enclosing destination.
         return;
     default:
         setDestination(Dest::Skip);
@@ -1028,14 +1084,22 @@ void Importer::handleFlag(Word word)
         break;
     case Word::Plain:
         s.chars = CharProps();
-        s.asianWords = false;
+        s.associated = Associated::None;
         updateCodePage();
         break;
     case Word::Dbch:
-        s.asianWords = true;
+        s.associated = Associated::EastAsian;
         break;
     case Word::NotDbch:
-        s.asianWords = false;
+        s.associated = Associated::None;
+        break;
+    case Word::RtlCh:
+        s.associated = Associated::RightToLeft;
+        s.chars.rtlRun = true;
+        break;
+    case Word::LtrCh:
+        s.associated = Associated::None;
+        s.chars.rtlRun = false;
         break;
     case Word::UlNone:
         s.chars.underline = false;
@@ -1088,6 +1152,11 @@ void Importer::handleToggle(Word word, bool on)
         break;
     case Word::Hidden:
         chars.hidden = on;
+        break;
+    case Word::Ab:
+    case Word::Ai:
+        if (state().associated == Associated::RightToLeft)
+            (word == Word::Ab ? chars.rtlBold : chars.rtlItalic) = on ? 1 : 0;
         break;
     default:
         break;
@@ -1180,12 +1249,25 @@ void Importer::handleValue(Word word, const Token &t)
         s.pnBullet = false;
         break;
     case Word::Af:
-        if (s.asianWords && s.dest != Dest::FontTable)
+        if (s.dest == Dest::FontTable)
+            break;
+        if (s.associated == Associated::EastAsian)
             s.chars.asianFont = p;
+        else if (s.associated == Associated::RightToLeft)
+            s.chars.rtlFont = p;
         break;
     case Word::Afs:
-        if (s.asianWords)
+        if (s.associated == Associated::EastAsian)
             s.chars.asianHalfPoints = halfPoints;
+        else if (s.associated == Associated::RightToLeft)
+            s.chars.rtlHalfPoints = halfPoints;
+        break;
+    case Word::Fcs:
+        // Word's \fcs1 says the associated words that follow are for right-to-left text.
+        if (p == 1)
+            s.associated = Associated::RightToLeft;
+        else if (s.associated == Associated::RightToLeft)
+            s.associated = Associated::None;
         break;
     case Word::Fs:
         s.chars.halfPoints = halfPoints;
@@ -1255,7 +1337,7 @@ void Importer::handleSymbolWord(Word word)
         break;
     case Word::Row:
     case Word::NestRow:
-        if (dest == Dest::Normal || dest == Dest::NestTableProps) {
+        if (dest == Dest::Normal) {
             // A row that held only a nested table was ended with that table's last row.
             if (!m_text.isEmpty() || !m_nestedRowEnded)
                 endParagraph();

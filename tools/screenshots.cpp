@@ -17,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMenuBar>
@@ -101,9 +102,18 @@ void dismiss(QWidget *window)
     window->close();
 }
 
+// Types texts into a window's line edits, in their order, as a user about to search would.
+void fillLineEdits(QWidget *window, const QStringList &texts)
+{
+    const QList<QLineEdit *> edits = window->findChildren<QLineEdit *>();
+    for (qsizetype i = 0; i < edits.size() && i < texts.size(); ++i)
+        edits.at(i)->setText(texts.at(i));
+}
+
 // Runs a command and pictures the first window it brings up, whether the command waits for
 // that window (a modal dialog) or not; then the window is dismissed.
-void capture(const QString &name, const std::function<void()> &command)
+void capture(const QString &name, const std::function<void()> &command,
+             const QStringList &typed = {})
 {
     const QSet<QWidget *> before = visibleWindows();
     bool done = false;
@@ -114,6 +124,7 @@ void capture(const QString &name, const std::function<void()> &command)
             if (before.contains(w))
                 continue;
             poll.stop();
+            fillLineEdits(w, typed);
             shoot(w, name);
             dismiss(w);
             done = true;
@@ -149,8 +160,12 @@ void captureSecondary(QAction *command, QWidget *window, const QString &name,
                       const std::function<void()> &prepare = {})
 {
     command->trigger();
-    if (!waitFor([window] { return window->isActiveWindow(); }))
-        std::fprintf(stderr, "%s: did not become active\n", qPrintable(name));
+    // A window its command only shows is activated here, as a click on it would.
+    if (!waitFor([window] { return window->isActiveWindow(); }, 1000)) {
+        window->activateWindow();
+        if (!waitFor([window] { return window->isActiveWindow(); }))
+            std::fprintf(stderr, "%s: did not become active\n", qPrintable(name));
+    }
     if (prepare)
         prepare();
     shoot(window, name);
@@ -200,18 +215,23 @@ int main(int argc, char **argv)
     captureSecondary(Form1->Symbols1, Form5, QStringLiteral("special-symbols"), [] {
         Form5->ListBox1->setCurrentRow(35);
     });
-    captureSecondary(Form1->Goto1, Goto_dialog, QStringLiteral("go-to"));
+    captureSecondary(Form1->Goto1, Goto_dialog, QStringLiteral("go-to"),
+                     [] { fillLineEdits(Goto_dialog, {QStringLiteral("3")}); });
     captureSecondary(Form1->About1, Form3, QStringLiteral("about"));
 
-    const QList<QPair<QAction *, const char *>> dialogs = {
-        {Form1->Open1, "open"},          {Form1->Saveas1, "save-as"},
-        {Form1->Find1, "find"},          {Form1->Replace1, "replace"},
-        {Form1->Font1, "font"},          {Form1->extcolor1, "text-colour"},
-        {Form1->Background1, "background"}, {Form1->Print1, "print"},
-        {Form1->PrinterSetup1, "printer-setup"},
+    const struct { QAction *action; const char *name; QStringList typed; } dialogs[] = {
+        {Form1->Open1, "open", {}},
+        {Form1->Saveas1, "save-as", {QStringLiteral("letter")}},
+        {Form1->Find1, "find", {QStringLiteral("editor")}},
+        {Form1->Replace1, "replace", {QStringLiteral("editor"), QStringLiteral("program")}},
+        {Form1->Font1, "font", {}},
+        {Form1->extcolor1, "text-colour", {}},
+        {Form1->Background1, "background", {}},
+        {Form1->Print1, "print", {}},
+        {Form1->PrinterSetup1, "printer-setup", {}},
     };
-    for (const auto &[action, name] : dialogs)
-        capture(QString::fromLatin1(name), [action = action] { action->trigger(); });
+    for (const auto &d : dialogs)
+        capture(QString::fromLatin1(d.name), [action = d.action] { action->trigger(); }, d.typed);
 
     // The question before a command that would drop unsaved changes; Cancel is its answer.
     Form1->memo1->setModified(true);

@@ -188,6 +188,47 @@ private slots:
         QCOMPARE(dialogs->shown().size(), 0);
     }
 
+    // An activation shows the selection's format and writes none: a new document gets no
+    // indent, and paragraphs selected together keep their own indents and modified flag.
+    void activationWritesNoParagraph_data()
+    {
+        QTest::addColumn<bool>("severalSelected");
+        QTest::newRow("new document, first activation") << false;
+        QTest::newRow("all selected, return from a secondary window") << true;
+    }
+
+    void activationWritesNoParagraph()
+    {
+        QFETCH(bool, severalSelected);
+        start({});
+        plat::TRichEdit *memo = Form1->memo1;
+        const QList<int> indents = {0, 0, 0}; // first-line, left, right
+        auto indentsAt = [memo](int position) {
+            memo->setSelStart(position);
+            memo->setSelLength(0);
+            return QList<int>{memo->Paragraph().FirstIndent(), memo->Paragraph().LeftIndent(),
+                              memo->Paragraph().RightIndent()};
+        };
+        QCOMPARE(indentsAt(0), indents);
+        if (!severalSelected)
+            return;
+
+        memo->setSelText(QStringLiteral("One\r\nTwo\r\nThree"));
+        memo->setSelStart(5); // "Two"
+        memo->Paragraph().setFirstIndent(20);
+        memo->Paragraph().setLeftIndent(10);
+        memo->Paragraph().setRightIndent(30);
+        memo->setModified(false);
+        memo->SelectAll();
+
+        returnFromSecondaryWindow();
+
+        QVERIFY(!memo->Modified());
+        QCOMPARE(indentsAt(0), indents);
+        QCOMPARE(indentsAt(5), (QList<int>{20, 10, 30}));
+        QCOMPARE(indentsAt(10), indents);
+    }
+
     // The default face is entered as typing would: the text typed next takes it.
     void defaultFaceAppliesToTypedText()
     {

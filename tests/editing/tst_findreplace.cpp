@@ -148,41 +148,50 @@ void TestFindReplace::replace_data()
     QTest::addColumn<QString>("expected");
     QTest::addColumn<int>("beeps");
     QTest::addColumn<QString>("selectionAfter");
+    QTest::addColumn<int>("limit"); // the control's text limit, 0 for the program's
 
     // Replace: one occurrence.
     QTest::newRow("selected match replaced without a search")
-        << "abc abc" << 4 << 3 << "abc" << "Z" << false << "abc Z" << 0 << "5+0";
+        << "abc abc" << 4 << 3 << "abc" << "Z" << false << "abc Z" << 0 << "5+0" << 0;
     QTest::newRow("next occurrence when the selection is none")
-        << "xabcabc" << 0 << 0 << "abc" << "Z" << false << "xZabc" << 0 << "2+0";
+        << "xabcabc" << 0 << 0 << "abc" << "Z" << false << "xZabc" << 0 << "2+0" << 0;
     QTest::newRow("other text selected, no occurrence after it")
-        << "abc xyz" << 4 << 3 << "abc" << "Z" << false << "abc xyz" << 1 << "4+3";
+        << "abc xyz" << 4 << 3 << "abc" << "Z" << false << "abc xyz" << 1 << "4+3" << 0;
     QTest::newRow("selection differs only in case")
-        << "ABC abc" << 0 << 3 << "abc" << "Z" << false << "ABC Z" << 0 << "5+0";
+        << "ABC abc" << 0 << 3 << "abc" << "Z" << false << "ABC Z" << 0 << "5+0" << 0;
 
     // Replace All.
     QTest::newRow("replacement holding the find text, one beep")
-        << "a a a" << 0 << 0 << "a" << "aa" << true << "aa aa aa" << 1 << "8+0";
+        << "a a a" << 0 << 0 << "a" << "aa" << true << "aa aa aa" << 1 << "8+0" << 0;
     QTest::newRow("from the caret in the middle")
-        << "a a a" << 2 << 0 << "a" << "aa" << true << "a aa aa" << 1 << "7+0";
+        << "a a a" << 2 << 0 << "a" << "aa" << true << "a aa aa" << 1 << "7+0" << 0;
     QTest::newRow("selected match first, then the rest")
-        << "abc abc abc" << 4 << 3 << "abc" << "Z" << true << "abc Z Z" << 1 << "7+0";
+        << "abc abc abc" << 4 << 3 << "abc" << "Z" << true << "abc Z Z" << 1 << "7+0" << 0;
     QTest::newRow("none at all: selection stays")
-        << "abc" << 1 << 1 << "x" << "y" << true << "abc" << 1 << "1+1";
+        << "abc" << 1 << 1 << "x" << "y" << true << "abc" << 1 << "1+1" << 0;
     QTest::newRow("overlapping occurrences, front to back")
-        << "aaaaa" << 0 << 0 << "aa" << "b" << true << "bba" << 1 << "2+0";
-    QTest::newRow("to nothing") << "a-b-c" << 0 << 0 << "-" << "" << true << "abc" << 1 << "2+0";
+        << "aaaaa" << 0 << 0 << "aa" << "b" << true << "bba" << 1 << "2+0" << 0;
+    QTest::newRow("to nothing") << "a-b-c" << 0 << 0 << "-" << "" << true << "abc" << 1 << "2+0" << 0;
     QTest::newRow("over several lines")
-        << "one\r\ntwo\r\none" << 0 << 0 << "one" << "1" << true << "1\r\ntwo\r\n1" << 1 << "9+0";
+        << "one\r\ntwo\r\none" << 0 << 0 << "one" << "1" << true << "1\r\ntwo\r\n1" << 1 << "9+0" << 0;
     QTest::newRow("line breaks replaced")
-        << "a\r\nb\r\nc" << 0 << 0 << "\r\n" << " " << true << "a b c" << 1 << "4+0";
+        << "a\r\nb\r\nc" << 0 << 0 << "\r\n" << " " << true << "a b c" << 1 << "4+0" << 0;
     QTest::newRow("line break in the replacement")
-        << "a;b;c" << 0 << 0 << ";" << "\r\n" << true << "a\r\nb\r\nc" << 1 << "6+0";
+        << "a;b;c" << 0 << 0 << ";" << "\r\n" << true << "a\r\nb\r\nc" << 1 << "6+0" << 0;
+
+    // The text never grows past the control's limit; the pass ends there, as at the end.
+    QTest::newRow("replace all up to the text limit")
+        << "a a a" << 0 << 0 << "a" << "aa" << true << "aa aa a" << 1 << "5+0" << 7;
+    QTest::newRow("replace at the text limit")
+        << "abc" << 0 << 3 << "abc" << "abcd" << false << "abc" << 1 << "0+3" << 3;
+    QTest::newRow("shrinking past a full document")
+        << "abc" << 0 << 0 << "b" << "" << true << "ac" << 1 << "1+0" << 3;
 
     // An empty find text: nothing selected "is" a match and nothing happens.
     QTest::newRow("empty find text, no selection")
-        << "abc" << 1 << 0 << "" << "x" << true << "abc" << 0 << "1+0";
+        << "abc" << 1 << 0 << "" << "x" << true << "abc" << 0 << "1+0" << 0;
     QTest::newRow("empty find text with a selection beeps")
-        << "abc" << 0 << 1 << "" << "x" << true << "abc" << 1 << "0+1";
+        << "abc" << 0 << 1 << "" << "x" << true << "abc" << 1 << "0+1" << 0;
 }
 
 void TestFindReplace::replace()
@@ -196,7 +205,9 @@ void TestFindReplace::replace()
     QFETCH(QString, expected);
     QFETCH(int, beeps);
     QFETCH(QString, selectionAfter);
+    QFETCH(int, limit);
     plat::TRichEdit *edit = makeEditor(text, selStart, selLength);
+    edit->LimitText(limit > 0 ? limit : plat::TRichEdit::DefaultTextLimit);
     edit->setModified(false);
     const int count = editing::replace(*edit, what, with, all);
     QCOMPARE(edit->GetTextBuf(), expected);
@@ -384,9 +395,9 @@ void TestFindReplace::userFindsAndReplacesWithTheKeyboard()
     }
     QCOMPARE(hits, (QStringList{"4+4", "14+4", "24+4", "24+4"}));
     QCOMPARE(m_dialogs->beeps(), 1);
-    find->close();
-
-    m_form->activateWindow();
+    // Escape closes the dialog and the main window has the keys again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(find->isHidden());
     QTRY_VERIFY(m_form->isActiveWindow());
     m_form->memo1->setSelStart(0);
     QTest::keyClick(m_form->memo1, Qt::Key_H, Qt::ControlModifier);

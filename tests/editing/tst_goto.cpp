@@ -66,7 +66,12 @@ void TestGoto::design()
     QCOMPARE(w.size(), QSize(270, 112));
     QCOMPARE(w.minimumSize(), w.maximumSize());
     QCOMPARE(w.Label1->text(), QStringLiteral("Enter string number"));
-    QCOMPARE(w.Label1->geometry(), QRect(16, 16, 91, 13));
+    // The whole label shows, left of the box, whatever the standing-in face's width.
+    QCOMPARE(w.Label1->pos(), QPoint(16, 16));
+    QCOMPARE(w.Label1->height(), 13);
+    QVERIFY(w.Label1->width() >= 91);
+    QVERIFY(w.Label1->fontMetrics().horizontalAdvance(w.Label1->text()) <= w.Label1->width());
+    QVERIFY(w.Label1->geometry().right() < w.Edit1->x());
     QCOMPARE(w.Edit1->geometry(), QRect(120, 8, 137, 21));
     QCOMPARE(w.Edit1->text(), QString());
     QCOMPARE(w.Button1->text(), QStringLiteral("OK"));
@@ -162,10 +167,13 @@ void TestGoto::menuShowsTheWindowAndOkMovesTheMainEditor()
     form.memo1->setSelText(QStringLiteral("a\r\nb\r\nc"));
     QTest::keyClick(form.memo1, Qt::Key_G, Qt::ControlModifier);
     QVERIFY(window.isVisible());
+    window.activateWindow();
+    QTRY_VERIFY(window.isActiveWindow());
     window.Edit1->setText(QStringLiteral("2"));
     QTest::mouseClick(window.Button1, Qt::LeftButton);
     QVERIFY(window.isHidden());
     QCOMPARE(form.memo1->SelStart(), 3);
+    QTRY_VERIFY(form.isActiveWindow()); // the caret shows where it went
     Goto_dialog = nullptr;
 }
 

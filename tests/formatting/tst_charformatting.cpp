@@ -3,6 +3,7 @@
 #include "platform/Application.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -19,6 +20,8 @@ private slots:
     void fontBox_data();
     void fontBox();
     void fontBoxListChoice();
+    void typingANameKeepsTheSelection_data();
+    void typingANameKeepsTheSelection();
     void sizeBoxTyping_data();
     void sizeBoxTyping();
     void sizeChangeShowsBold_data();
@@ -80,23 +83,64 @@ void TestCharFormatting::fontBox_data()
     QTest::newRow("name differing only in case falls back") << "liberation seri" << "f" << "Default";
     QTest::newRow("name in no entry falls back") << "" << "Q" << "Default";
     QTest::newRow("deleting back to a listed name") << "DejaVu Sansx" << "\b" << "DejaVu Sans";
+    QTest::newRow("Enter moves the focus and applies nothing") << "Liberation Serif" << "\r" << "";
 }
 
-// Whatever is typed, the selection gets a listed name and the focus goes to the editor.
+// Whatever is typed, the selection gets a listed name; the focus stays in the box until Enter.
 void TestCharFormatting::fontBox()
 {
     QFETCH(QString, start);
     QFETCH(QString, typed);
-    QFETCH(QString, applied);
+    QFETCH(QString, applied); // empty: nothing applied
     fillFontList();
     f.select(0, 5);
+    const QString before = f.memo()->SelAttributes().Name();
 
     typeInto(f.form->ComboBox1, start, typed);
 
-    QCOMPARE(f.form->ComboBox1->currentText(), applied);
-    QCOMPARE(f.memo()->SelAttributes().Name(), applied);
-    QVERIFY(f.memo()->hasFocus());
+    QCOMPARE(f.form->ComboBox1->currentText(), applied.isEmpty() ? start : applied);
+    QCOMPARE(f.memo()->SelAttributes().Name(), applied.isEmpty() ? before : applied);
+    QCOMPARE(f.memo()->hasFocus(), applied.isEmpty());
+    QCOMPARE(f.form->ComboBox1->hasFocus(), !applied.isEmpty());
     QVERIFY(f.dialogs->errors().isEmpty());
+}
+
+void TestCharFormatting::typingANameKeepsTheSelection_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("size");
+    QTest::newRow("size box") << "Edit1" << "24" << "DejaVu Sans" << 24;
+    QTest::newRow("font box") << "ComboBox1" << "Liberation Serif" << "Liberation Serif" << 20;
+}
+
+// Each key goes where the focus is, as a user's would: the whole name or number lands in the
+// box, the selected word keeps its text and takes the typed format; Enter returns to it.
+void TestCharFormatting::typingANameKeepsTheSelection()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, typed);
+    QFETCH(QString, name);
+    QFETCH(int, size);
+    fillFontList();
+    f.select(0, 5);
+    f.memo()->SelAttributes().setName(QStringLiteral("DejaVu Sans"));
+    f.memo()->SelAttributes().setSize(20);
+    auto *target = f.form->findChild<QComboBox *>(box);
+    target->setFocus();
+    target->lineEdit()->selectAll();
+
+    for (QChar c : typed)
+        QTest::keyClicks(QApplication::focusWidget(), QString(c));
+    QVERIFY(target->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+
+    QVERIFY(f.memo()->hasFocus());
+    QCOMPARE(f.memo()->SelText(), QStringLiteral("Alpha"));
+    QCOMPARE(f.memo()->SelAttributes().Name(), name);
+    QCOMPARE(f.memo()->SelAttributes().Size(), size);
+    QCOMPARE(f.memo()->toPlainText(), QStringLiteral("Alpha\nBeta\nGamma"));
 }
 
 void TestCharFormatting::fontBoxListChoice()
@@ -125,9 +169,9 @@ void TestCharFormatting::sizeBoxTyping_data()
     QTest::addColumn<QString>("error"); // the error box's text, empty for none
     QTest::addColumn<bool>("editorFocused");
 
-    QTest::newRow("digit completes to the first entry") << "" << "1" << "10" << 10 << "" << true;
-    QTest::newRow("digit typed to a listed size") << "1" << "4" << "14" << 14 << "" << true;
-    QTest::newRow("digit typed to an unlisted size") << "10" << "0" << "100" << 100 << "" << true;
+    QTest::newRow("digit completes to the first entry") << "" << "1" << "10" << 10 << "" << false;
+    QTest::newRow("digit typed to a listed size") << "1" << "4" << "14" << 14 << "" << false;
+    QTest::newRow("digit typed to an unlisted size") << "10" << "0" << "100" << 100 << "" << false;
     QTest::newRow("letter dropped") << "14" << "a" << "14" << 12 << "" << false;
     QTest::newRow("minus dropped") << "14" << "-" << "14" << 12 << "" << false;
     QTest::newRow("space dropped") << "14" << " " << "14" << 12 << "" << false;
@@ -137,7 +181,7 @@ void TestCharFormatting::sizeBoxTyping_data()
     QTest::newRow("second comma not inserted") << "1,4" << "," << "1,4" << 12 << "" << false;
     QTest::newRow("Enter moves the focus and applies nothing") << "14" << "\r" << "14" << 12 << ""
                                                                << true;
-    QTest::newRow("Backspace applies what is left") << "14" << "\b" << "1" << 1 << "" << true;
+    QTest::newRow("Backspace applies what is left") << "14" << "\b" << "1" << 1 << "" << false;
     QTest::newRow("Backspace to empty fails")
         << "1" << "\b" << "" << 12 << "'' is not a valid integer value." << false;
 }

@@ -376,7 +376,8 @@ void tst_Form1::rulerStrip()
     QCOMPARE(f.Label3->font().pixelSize(), 15);
     QCOMPARE(f.Label1->geometry(), QRect(2, -1, 10, 12));
     QCOMPARE(f.Label2->geometry(), QRect(2, 10, 10, 12));
-    QCOMPARE(f.Label5->geometry(), QRect(578, 11, 10, 12));
+    // The first activation has placed the right marker at the new document's right indent, 0.
+    QCOMPARE(f.Label5->geometry(), QRect(587, 11, 10, 12));
     QCOMPARE(f.Label1->Left(), 2);
     // The markers lie over the scale.
     const QObjectList stack = client->children();

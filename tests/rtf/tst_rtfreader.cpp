@@ -335,7 +335,7 @@ void TestRtfReader::indentsLaidOutInPixels()
 
 static QByteArray withTables(const QByteArray &body)
 {
-    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}}"
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fcharset0 Arial;}{\\f1\\fcharset177 David;}}"
            "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}" + body + "}";
 }
 
@@ -366,6 +366,26 @@ void TestRtfReader::readAndWrittenBack_data()
     QTest::newRow("v0 ends hidden text") << withTables("\\v a\\v0 b") << "ab" << 1 << "Arial 12 cs0";
     QTest::newRow("plain resets them") << withTables("\\super\\highlight1\\v\\plain x") << "x" << 0
         << "Arial 12 cs0";
+    // Word's runs: the right-to-left (associated) properties first, then the run's own.
+    const QByteArray hebrew = "\\u1513?\\u1500?";
+    QTest::newRow("right-to-left letters take the associated face, size and bold")
+        << withTables("{\\rtlch\\fcs1\\ab\\af1\\afs32 \\ltrch\\fcs0\\f0\\fs24 ab" + hebrew + "}")
+        << QStringLiteral("abשל") << 2 << "David 16 b cs177";
+    QTest::newRow("other letters of that run keep the run's own")
+        << withTables("{\\rtlch\\fcs1\\ab\\af1\\afs32 \\ltrch\\fcs0\\f0\\fs24 ab" + hebrew + "}")
+        << QStringLiteral("abשל") << 0 << "Arial 12 cs0";
+    QTest::newRow("a right-to-left run takes them for all its text")
+        << withTables("{\\ltrch\\fcs1\\ai\\afs28 \\rtlch\\fcs0\\fs20 12}") << "12" << 0 << "Arial 14 i cs0";
+    QTest::newRow("ab0 is not bold, whatever b says")
+        << withTables("{\\rtlch\\ab0 \\ltrch\\b " + hebrew + "}") << QStringLiteral("של") << 0 << "Arial 12 cs0";
+    QTest::newRow("associated words without rtlch or dbch are for nothing")
+        << withTables("\\ab\\ai\\afs40 " + hebrew) << QStringLiteral("של") << 0 << "Arial 12 cs0";
+    QTest::newRow("raw bytes of a right-to-left font")
+        << withTables("{\\rtlch\\ab\\ltrch\\f1 x\xf9\xec}") << QStringLiteral("xשל") << 1 << "David 12 b cs177";
+    QTest::newRow("nested cells among a nested row's properties")
+        << withTables("\\intbl a\\cell{\\*\\nesttableprops\\trowd\\cellx100 x\\nestcell{\\b y}\\nestcell\\nestrow}"
+                      "{\\nonesttables z}b\\cell\\row")
+        << "a\tx\ty\nb" << 4 << "Arial 12 b cs0";
     QTest::newRow("all at once") << withTables("\\b\\sub\\highlight2\\v\\cf1 x") << "x" << 0
         << "Arial 12 b sub hidden #ff0000 on#0000ff cs0";
 }
@@ -451,8 +471,16 @@ void TestRtfReader::badInputKeepsWhatWasRead_data()
         << QByteArray("{\\rtf1{\\colortbl;\\red1;}\\highlight-1 a\\highlight2147483647 b\\chcbpat-9 c"
                       "\\cb99999999999 d\\up-5 e\\dn99999999999 f\\v-1 g\\highlight\\cb\\chcbpat h}")
         << "abcdefgh";
+    QTest::newRow("bad parameters of the associated words")
+        << QByteArray("{\\rtf1\\rtlch\\fcs-3\\af-99999999999\\afs-5\\ab-1\\ai99999999999 a\\fcs1\\af2147483647"
+                      "\\afs2147483647\\u1513?\\fcs\\af\\afs b}")
+        << QStringLiteral("aשb");
     QTest::newRow("unbalanced groups around them") << QByteArray("{\\rtf1 a{\\super b}}}{\\v c") << "ab";
     QTest::newRow("unclosed hidden group") << QByteArray("{\\rtf1 a{\\v b{\\sub c") << "abc";
+    QTest::newRow("nested row properties inside themselves, unclosed")
+        << QByteArray("{\\rtf1\\intbl a\\cell{\\*\\nesttableprops{\\*\\nesttableprops x\\nestcell}\\nestrow\\nestrow}"
+                      "b{\\*\\nesttableprops c\\nestcell")
+        << "a\tx\nbc";
     QTest::newRow("list override to no list") << QByteArray("{\\rtf1 {\\listtext 1.\\tab}\\ls9 a}") << "1.\ta";
 }
 

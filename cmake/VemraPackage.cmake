@@ -1,0 +1,22 @@
+# `cpack -G DEB` in the build tree: a Debian package of what `cmake --install` puts in place.
+# Its library dependencies are computed from the binary by dpkg-shlibdeps; the platform
+# plugins are not linked, so the X11 one is named by hand, and the faces the documents ask
+# for most are recommended.
+set(CPACK_PACKAGE_NAME "vemra-revo")
+set(CPACK_PACKAGE_VENDOR "Vemra Revo developers")
+set(CPACK_PACKAGE_CONTACT "Vemra Revo developers <vemra-revo@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small rich-text editor for the desktop")
+set(CPACK_PACKAGE_DESCRIPTION "A single-document rich-text editor: reads RTF and plain text, \
+writes RTF, formats characters and paragraphs, sets indents on a ruler and shows a live \
+status line.")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "vemra-revo")
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION "editors")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation2, fonts-dejavu-core")
+include(CPack)
