@@ -17,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -70,8 +71,21 @@ void save(const QRect &rect, const QString &name)
     std::printf("%s\n", qPrintable(path));
 }
 
+// Texts wider than their label are cut off on the screen: worth a look in the picture.
+void reportClippedLabels(QWidget *window, const QString &name)
+{
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->isVisible() && !label->wordWrap() && label->pixmap().isNull()
+            && label->sizeHint().width() > label->width())
+            std::fprintf(stderr, "%s: the text of %s is cut off (%d of %d pixels shown)\n",
+                         qPrintable(name), qPrintable(label->objectName()), label->width(),
+                         label->sizeHint().width());
+    }
+}
+
 void shoot(QWidget *window, const QString &name)
 {
+    reportClippedLabels(window, name);
     window->raise();
     settle();
     save(window->frameGeometry(), name);
