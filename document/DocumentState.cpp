@@ -26,6 +26,14 @@ DocumentState DocumentState::argument(const QString &path)
     return {path, QFileInfo(path).absoluteFilePath()};
 }
 
+QString savePathFor(const QString &chosenPath, int filterIndex)
+{
+    for (const char *ending : {".txt", ".rtf"})
+        if (chosenPath.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
+            return chosenPath;
+    return chosenPath + (filterIndex == 2 ? QStringLiteral(".rtf") : QStringLiteral(".txt"));
+}
+
 DocumentState DocumentState::savedAs(const QString &chosenPath, const QString &path)
 {
     return {NamePartOf(chosenPath), QFileInfo(path).absoluteFilePath()};

@@ -5,6 +5,11 @@
 // The part of a path after its last backslash or slash; the whole path when it has neither.
 QString NamePartOf(const QString &path);
 
+// The path Save as writes for the path chosen in its dialog and the chosen type entry (1 text,
+// 2 RTF): the chosen path itself when it ends in ".txt" or ".rtf", whichever the type; else
+// the path with the type's ending. Files are RTF either way; the type only supplies an ending.
+QString savePathFor(const QString &chosenPath, int filterIndex);
+
 // Which document the window holds: the name its title shows and where Save writes it.
 // A default-constructed state is a new document.
 class DocumentState

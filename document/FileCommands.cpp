@@ -4,16 +4,6 @@
 #include "platform/Application.h"
 #include "platform/Errors.h"
 
-namespace {
-
-// The extension the save dialog's type entry stands for.
-QString extensionForType(int filterIndex)
-{
-    return filterIndex == 2 ? QStringLiteral(".rtf") : QStringLiteral(".txt");
-}
-
-} // namespace
-
 void TForm1::UpdateTitle()
 {
     setWindowTitle(Document.title());
@@ -89,8 +79,7 @@ void TForm1::Saveas1Click()
     if (!SaveDialog1.Execute())
         throw plat::Abort{}; // silent here; abandons Save, and the question, when reached from them
     const QString chosen = SaveDialog1.FileName;
-    const QString extension = extensionForType(SaveDialog1.FilterIndex);
-    const QString path = chosen.endsWith(extension, Qt::CaseInsensitive) ? chosen : chosen + extension;
+    const QString path = savePathFor(chosen, SaveDialog1.FilterIndex);
     memo1->Lines().SaveToFile(path);
     Document = DocumentState::savedAs(chosen, path);
     UpdateTitle();

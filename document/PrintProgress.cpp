@@ -1,9 +1,9 @@
 #include "document/PrintProgress.h"
 
 #include "document/PrintJob.h"
+#include "platform/Application.h"
 
 #include <QDialogButtonBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
@@ -17,7 +17,7 @@ PrintProgress::PrintProgress(PrintJob &job, QWidget *owner)
     : QDialog(owner), m_job(job), m_label(new QLabel(this)), m_bar(new QProgressBar(this))
 {
     setObjectName(QStringLiteral("PrintProgress"));
-    setWindowTitle(QGuiApplication::applicationDisplayName());
+    setWindowTitle(QString::fromLatin1(plat::ApplicationTitle));
     setWindowModality(Qt::ApplicationModal);
     m_label->setMinimumWidth(m_label->fontMetrics().horizontalAdvance(QString(48, u'0')));
     m_bar->setRange(0, 1000);

@@ -1,5 +1,6 @@
 #include "editing/FindDialogs.h"
 
+#include "platform/Activation.h"
 #include "platform/Application.h"
 
 #include <QCheckBox>
@@ -87,6 +88,11 @@ void TFindDialog::layOutFind()
     buttons->addWidget(m_cancel);
     buttons->addStretch();
     grid->addLayout(buttons, 0, 3, 3, 1);
+    setTabOrder(m_findText, m_matchCase);
+    setTabOrder(m_matchCase, m_up);
+    setTabOrder(m_up, m_down);
+    setTabOrder(m_down, m_findNext);
+    setTabOrder(m_findNext, m_cancel);
     setFixedSize(sizeHint());
     updateButtons();
 }
@@ -113,18 +119,15 @@ void TFindDialog::setOptions(TFindOptions options)
 
 bool TFindDialog::Execute()
 {
-    if (isVisible()) {
-        raise();
-        activateWindow();
-        return true;
-    }
-    if (m_wasShown)
+    // A dialog already open only comes to the front, keeping its field as the user left it.
+    const bool wasOpen = isVisible();
+    if (!wasOpen && m_wasShown)
         move(m_closedAt);
-    show();
-    raise();
-    activateWindow();
-    m_findText->setFocus();
-    m_findText->selectAll();
+    plat::showInFront(this);
+    if (!wasOpen) {
+        m_findText->setFocus();
+        m_findText->selectAll();
+    }
     return true;
 }
 
@@ -152,10 +155,13 @@ void TFindDialog::buttonPressed(TFindOption button)
     if (m_direction)
         options.setFlag(frDown, m_down->isChecked());
     m_options = options;
+    raiseEvent(button);
+}
+
+void TFindDialog::raiseEvent(TFindOption button)
+{
     if (button == frFindNext)
         emit OnFind(this);
-    else if (auto *dialog = qobject_cast<TReplaceDialog *>(this))
-        emit dialog->OnReplace(this);
 }
 
 void TFindDialog::updateButtons()
@@ -205,6 +211,14 @@ QString TReplaceDialog::ReplaceText() const
 void TReplaceDialog::setReplaceText(const QString &text)
 {
     m_replaceText->setText(text);
+}
+
+void TReplaceDialog::raiseEvent(TFindOption button)
+{
+    if (button == frReplace || button == frReplaceAll)
+        emit OnReplace(this);
+    else
+        TFindDialog::raiseEvent(button);
 }
 
 void TReplaceDialog::updateButtons()

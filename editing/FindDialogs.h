@@ -58,6 +58,7 @@ protected:
     TFindDialog(QWidget *owner, Kind kind);
     // Rebuilds Options for the button pressed, then raises its event.
     void buttonPressed(TFindOption button);
+    virtual void raiseEvent(TFindOption button);
     // The buttons that search are available only while there is something to find.
     virtual void updateButtons();
 
@@ -90,6 +91,7 @@ signals:
     void OnReplace(TFindDialog *sender);
 
 private:
+    void raiseEvent(TFindOption button) override;
     void updateButtons() override;
     QLabel *m_replaceLabel = nullptr;
     QLineEdit *m_replaceText = nullptr;

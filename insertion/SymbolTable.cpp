@@ -1,6 +1,7 @@
 #include "insertion/SymbolTable.h"
 
 #include "rtf/CodePage.h"
+#include "rtf/Units.h"
 
 #include <QChar>
 
@@ -20,8 +21,6 @@ constexpr CodeRange ranges[] = {
     {0xAE, 0xB1}, {0xB4, 0xB7}, {0xBA, 0xBB}, {0xBF, 0xBF},
 };
 
-constexpr int CyrillicCodePage = 1251;
-
 } // namespace
 
 QList<unsigned char> symbolCodes()
@@ -36,7 +35,7 @@ QList<unsigned char> symbolCodes()
 
 QStringList symbolEntries()
 {
-    const rtf::CodePage *page = rtf::CodePage::get(CyrillicCodePage);
+    const rtf::CodePage *page = rtf::CodePage::get(rtf::codePageOfCharset(rtf::CyrillicCharset));
     QStringList entries;
     for (const unsigned char code : symbolCodes()) {
         const QChar c(page->toUnicode(code));

@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 
@@ -149,7 +150,19 @@ public:
     bool executePrint(TPrintDialog &dialog) override
     {
         QPrintDialog pd(&Printer(), dialog.owner);
-        return pd.exec() == QDialog::Accepted;
+        // No page range, selection or current page: the whole document is printed. The
+        // file option stays, as it is what offers the PDF printer where no queue exists.
+        pd.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
+        // Qt's dialog on X11 offers "Pages from" whatever the options say, and enables it
+        // again as it opens.
+        QTimer::singleShot(0, &pd, [&pd] {
+            if (auto *range = pd.findChild<QWidget *>(QStringLiteral("printRange")))
+                range->setEnabled(false);
+        });
+        if (pd.exec() != QDialog::Accepted)
+            return false;
+        Printer().setPrintRange(QPrinter::AllPages);
+        return true;
     }
 
     bool executePrinterSetup(TPrinterSetupDialog &dialog) override

@@ -768,7 +768,10 @@ QTextCharFormat Importer::makeFormat(const CharProps &chars) const
     else
         f.clearForeground();
     // A highlight lies over the character's shading.
-    if (const QColor *background = colorAt(chars.highlight) ? colorAt(chars.highlight) : colorAt(chars.shading))
+    const QColor *background = colorAt(chars.highlight);
+    if (!background)
+        background = colorAt(chars.shading);
+    if (background)
         f.setBackground(*background);
     else
         f.clearBackground();

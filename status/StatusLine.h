@@ -39,6 +39,8 @@ private:
 // The locale's long time format without its time-zone part: hours, minutes, seconds and the
 // AM/PM marker where the locale uses one.
 QString LongTimeFormat(const QLocale &locale);
+// A time format (QTime::toString's letters) without its zone part.
+QString TimeFormatWithoutZone(const QString &format);
 QString LongTimeText(const QTime &time, const QLocale &locale);
 
 // Physical memory as the kernel reports it, in bytes.

@@ -9,6 +9,9 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include <algorithm>
+#include <utility>
+
 TForm3 *Form3 = nullptr;
 
 namespace {
@@ -20,6 +23,13 @@ QFont timesFont(int pixelSize, bool boldItalic)
     font.setBold(boldItalic);
     font.setItalic(boldItalic);
     return font;
+}
+
+// The design sizes fit the design's faces; the faces standing in for them here run wider, so
+// a text keeps its place and grows to the right rather than being cut off.
+void fitText(QLabel *label)
+{
+    label->resize(label->size().expandedTo(label->sizeHint()));
 }
 
 } // namespace
@@ -36,18 +46,14 @@ TForm3::TForm3(QWidget *parent) : QWidget(parent, Qt::Dialog)
     auto label = [this](const char *name, const QString &text, const QRect &place) {
         auto *l = new QLabel(text, this);
         l->setObjectName(QString::fromLatin1(name));
-        if (place.size().isEmpty()) {
-            l->move(place.topLeft());
-            l->adjustSize();
-        } else {
-            l->setGeometry(place);
-        }
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop); // as static texts draw: from the top
+        l->setGeometry(place);
+        fitText(l);
         return l;
     };
 
     Image1 = label("Image1", QString(), QRect(10, 4, 95, 105));
     Image1->setPixmap(AboutPicture());
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setAccessibleName(QStringLiteral("Vemra Revo"));
 
     StaticText1 = label("StaticText1", QStringLiteral("Vemra Company"), QRect(120, 2, 305, 56));
@@ -55,12 +61,14 @@ TForm3::TForm3(QWidget *parent) : QWidget(parent, Qt::Dialog)
     QPalette olive = StaticText1->palette();
     olive.setColor(QPalette::WindowText, QColor(0x80, 0x80, 0x00));
     StaticText1->setPalette(olive);
+    fitText(StaticText1);
 
     StaticText2 = label("StaticText2", QStringLiteral("Revo v1.0 Eng"), QRect(152, 64, 197, 40));
     StaticText2->setFont(timesFont(32, false));
     QPalette blue = StaticText2->palette();
     blue.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0xFF));
     StaticText2->setPalette(blue);
+    fitText(StaticText2);
 
     StaticText3 = label("StaticText3", QStringLiteral("Vemra Revo Eng"), QRect(88, 128, 80, 17));
     StaticText4 = label("StaticText4", QStringLiteral("Version 1.0"), QRect(88, 144, 57, 17));
@@ -89,9 +97,12 @@ void TForm3::FormCreate()
     // Taken once: the live load is the status line's.
     const status::MemoryStatus memory = status::readMemoryStatus();
     Label1->setText(status::TotalMemoryText(memory.totalBytes, QLocale::system()));
-    Label1->adjustSize();
     Label2->setText(status::MemoryLoadText(memory.load()));
-    Label2->adjustSize();
+    // Each figure follows its caption, at its design place or just clear of a wider caption.
+    for (auto [figure, caption] : {std::pair{Label1, StaticText7}, std::pair{Label2, StaticText8}}) {
+        figure->adjustSize();
+        figure->move(std::max(156, caption->geometry().right() + 3), figure->y());
+    }
 }
 
 void TForm3::Button1Click()

@@ -336,8 +336,8 @@ private slots:
         QCOMPARE(text(), QStringLiteral("Hi. Dear Ann"));
     }
 
-    // Save as appends the type's extension only when the name lacks it; Save then writes the
-    // same file again.
+    // Save as appends the type's extension only when the name ends in neither .txt nor .rtf;
+    // Save then writes the same file again.
     void saveAsExtension_data()
     {
         QTest::addColumn<QString>("typed");
@@ -349,7 +349,10 @@ private slots:
         QTest::newRow("ends in .txt, text type") << "letter.txt" << 1 << "letter.txt" << "letter.txt";
         QTest::newRow("ends in .rtf, RTF type") << "letter.rtf" << 2 << "letter.rtf" << "letter.rtf";
         QTest::newRow("ends in .TXT, text type") << "LETTER.TXT" << 1 << "LETTER.TXT" << "LETTER.TXT";
-        QTest::newRow("ends in .txt, RTF type") << "letter.txt" << 2 << "letter.txt.rtf" << "letter.txt";
+        QTest::newRow("ends in .txt, RTF type") << "letter.txt" << 2 << "letter.txt" << "letter.txt";
+        QTest::newRow("ends in .rtf, text type") << "x.rtf" << 1 << "x.rtf" << "x.rtf";
+        QTest::newRow("other ending, text type") << "notes.doc" << 1 << "notes.doc.txt" << "notes.doc";
+        QTest::newRow("ending inside the name only") << "a.rtf.bak" << 2 << "a.rtf.bak.rtf" << "a.rtf.bak";
     }
     void saveAsExtension()
     {

@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -232,6 +233,52 @@ private slots:
         const QStringList printed = pdfLines(output);
         QCOMPARE(printed.size(), 3000);
         QCOMPARE(printed.last(), QStringLiteral("Line 2999"));
+    }
+
+    // The Cancel button of the progress window ends the job: no file, no error.
+    void cancelFromTheProgressWindow()
+    {
+        QByteArray text;
+        for (int i = 0; i < 3000; ++i)
+            text += "Line " + QByteArray::number(i) + "\r\n";
+        openFile(folder->write(QStringLiteral("lines.txt"), text));
+        bool found = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            if (auto *progress = form->findChild<QDialog *>(QStringLiteral("PrintProgress"))) {
+                found = true;
+                progress->reject();
+            }
+        });
+        print();
+        QVERIFY(found);
+        QCOMPARE(dialogs->errors(), QStringList());
+        QVERIFY(!QFile::exists(output));
+    }
+
+    // What tells a complete PDF from one that came out short.
+    void pdfPageCount_data()
+    {
+        QTest::addColumn<int>("keep"); // bytes kept of the file; -1 all, -2 none at all
+        QTest::addColumn<int>("pages");
+        QTest::newRow("complete") << -1 << 3;
+        QTest::newRow("cut short") << 2000 << -1;
+        QTest::newRow("empty") << 0 << -1;
+        QTest::newRow("missing") << -2 << -1;
+    }
+    void pdfPageCount()
+    {
+        QFETCH(int, keep);
+        QFETCH(int, pages);
+        doc::ListSource source(QStringList{QStringLiteral("one\ftwo\fthree")});
+        doc::PrintJob job(plat::Printer(), source, form->memo1->Font(), Qt::black);
+        QVERIFY(job.run());
+        QCOMPARE(job.pages(), 3);
+        QFile file(output);
+        if (keep == -2)
+            QVERIFY(file.remove());
+        else if (keep >= 0)
+            QVERIFY(file.resize(keep));
+        QCOMPARE(doc::pdfPageCount(output), pages);
     }
 
     // Cancelling ends the job without output, and the next job runs.

@@ -273,6 +273,13 @@ void tst_CaptionsX11::desktopKnowsTheProgram()
     QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("vemra-revo"));
 }
 
+// The real platform talks to the session bus; the bus library keeps a buffer for the life of
+// the process, which a leak check at exit would report as ours.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
 int main(int argc, char **argv)
 {
     VirtualDisplay display;

@@ -277,12 +277,21 @@ void TestStatusCommands::aboutWindow()
         {Form3->Button1, QRect(274, 226, 75, 25), QStringLiteral("OK")},
     };
     for (const auto &d : design) {
-        QCOMPARE(d.control->geometry(), d.place);
+        // At its place, its design size at least, and its whole text shown.
+        QCOMPARE(d.control->pos(), d.place.topLeft());
+        QVERIFY(d.control->width() >= d.place.width() && d.control->height() >= d.place.height());
+        if (qobject_cast<QLabel *>(d.control))
+            QVERIFY(d.control->width() >= d.control->sizeHint().width());
+        QVERIFY(Form3->rect().contains(d.control->geometry()));
         if (!d.text.isEmpty())
             QCOMPARE(accessibleText(d.control), d.text);
     }
-    QCOMPARE(Form3->Label1->pos(), QPoint(156, 200));
-    QCOMPARE(Form3->Label2->pos(), QPoint(156, 218));
+    for (auto [figure, caption] : {std::pair{Form3->Label1, Form3->StaticText7},
+                                   std::pair{Form3->Label2, Form3->StaticText8}}) {
+        QCOMPARE(figure->y(), caption->y());
+        QVERIFY(figure->x() >= 156 && figure->x() > caption->geometry().right());
+        QVERIFY(figure->width() >= figure->sizeHint().width());
+    }
     QCOMPARE(Form3->Image1->pixmap().size(), QSize(91, 104));
     QCOMPARE(Form3->Image1->pixmap().toImage().pixelColor(0, 0).alpha(), 0);
     const QFont big = Form3->StaticText1->font();

@@ -14,6 +14,8 @@ private slots:
     void lineText_data();
     void lineText();
     void cachedLineFollowsEveryFigure();
+    void formatWithoutZone_data();
+    void formatWithoutZone();
     void longTime_data();
     void longTime();
     void memInfo_data();
@@ -67,6 +69,28 @@ void TestStatusLine::cachedLineFollowsEveryFigure()
     }
 }
 
+void TestStatusLine::formatWithoutZone_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("zone last") << "h:mm:ss AP t" << "h:mm:ss AP";
+    QTest::newRow("zone first") << "t HH:mm:ss" << "HH:mm:ss";
+    QTest::newRow("zone in brackets") << "H:mm:ss (t)" << "H:mm:ss";
+    QTest::newRow("long zone name") << "HH:mm:ss tttt" << "HH:mm:ss";
+    QTest::newRow("zone between") << "HH:mm t ss" << "HH:mm ss";
+    QTest::newRow("t inside quotes stays") << "HH 'at' mm:ss t" << "HH 'at' mm:ss";
+    QTest::newRow("quoted quote") << "HH''mm t" << "HH''mm";
+    QTest::newRow("no zone") << "HH:mm:ss" << "HH:mm:ss";
+    QTest::newRow("only a zone") << "t" << "";
+}
+
+void TestStatusLine::formatWithoutZone()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    QCOMPARE(status::TimeFormatWithoutZone(format), expected);
+}
+
 void TestStatusLine::longTime_data()
 {
     QTest::addColumn<QLocale>("locale");
@@ -79,6 +103,10 @@ void TestStatusLine::longTime_data()
     QTest::newRow("24-hour") << de << QTime(14, 5, 9) << "14:05:09";
     QTest::newRow("24-hour early") << de << QTime(7, 3, 0) << "07:03:00";
     QTest::newRow("C locale") << QLocale::c() << QTime(14, 5, 9) << "14:05:09";
+    QTest::newRow("zone first (Chinese)") << QLocale(QLocale::Chinese, QLocale::China)
+                                          << QTime(14, 5, 9) << "14:05:09";
+    QTest::newRow("marker first (Korean)") << QLocale(QLocale::Korean, QLocale::SouthKorea)
+                                           << QTime(14, 5, 9) << "오후 2시 5분 9초";
 }
 
 void TestStatusLine::longTime()
