@@ -17,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QElapsedTimer>
 #include <QMenu>
@@ -70,8 +71,21 @@ void save(const QRect &rect, const QString &name)
     std::printf("%s\n", qPrintable(path));
 }
 
+// Texts wider than their label are cut off on the screen: worth a look in the picture.
+void reportClippedLabels(QWidget *window, const QString &name)
+{
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->isVisible() && !label->wordWrap() && label->pixmap().isNull()
+            && label->sizeHint().width() > label->width())
+            std::fprintf(stderr, "%s: the text of %s is cut off (%d of %d pixels shown)\n",
+                         qPrintable(name), qPrintable(label->objectName()), label->width(),
+                         label->sizeHint().width());
+    }
+}
+
 void shoot(QWidget *window, const QString &name)
 {
+    reportClippedLabels(window, name);
     window->raise();
     settle();
     save(window->frameGeometry(), name);
@@ -143,14 +157,25 @@ void capture(const QString &name, const std::function<void()> &command,
     waitFor([] { return Form1->isActiveWindow(); }, 2000);
 }
 
-// A menu dropped down from the menu bar, pictured with the main window behind it.
-void captureMenu(QMenu *menu, const QString &name)
+// A menu dropped down from the menu bar, with its title in the bar above it and, where given,
+// one of its submenus opened beside it.
+void captureMenu(QMenu *menu, const QString &name, QMenu *submenu = nullptr)
 {
     QMenuBar *bar = Form1->MainMenu1;
     const QRect item = bar->actionGeometry(menu->menuAction());
     menu->popup(bar->mapToGlobal(item.bottomLeft()));
     settle();
-    save(Form1->frameGeometry().united(menu->geometry()), name);
+    QRect shown = QRect(bar->mapToGlobal(item.topLeft()), item.size()).united(menu->geometry());
+    if (submenu) {
+        const QRect at = menu->actionGeometry(submenu->menuAction());
+        menu->setActiveAction(submenu->menuAction());
+        submenu->popup(menu->mapToGlobal(at.topRight()));
+        settle();
+        shown = shown.united(submenu->geometry());
+    }
+    save(shown, name);
+    if (submenu)
+        submenu->hide();
     menu->hide();
     settle(100);
 }
@@ -201,13 +226,12 @@ int main(int argc, char **argv)
     Form1->memo1->setSelStart(3);
     shoot(Form1, QStringLiteral("main-window"));
 
-    const QList<QPair<QMenu *, const char *>> menus = {
-        {Form1->File1, "menu-file"},     {Form1->Eidt1, "menu-edit"},
-        {Form1->Format1, "menu-format"}, {Form1->View1, "menu-view"},
-        {Form1->Insert1, "menu-insert"}, {Form1->Help1, "menu-help"},
-    };
-    for (const auto &[menu, name] : menus)
-        captureMenu(menu, QString::fromLatin1(name));
+    captureMenu(Form1->File1, QStringLiteral("menu-file"));
+    captureMenu(Form1->Eidt1, QStringLiteral("menu-edit"));
+    captureMenu(Form1->Format1, QStringLiteral("menu-format"), Form1->Alignment1);
+    captureMenu(Form1->View1, QStringLiteral("menu-view"));
+    captureMenu(Form1->Insert1, QStringLiteral("menu-insert"));
+    captureMenu(Form1->Help1, QStringLiteral("menu-help"));
 
     captureSecondary(Form1->DateTime1, Form4, QStringLiteral("date-time"), [] {
         Form4->ListBox1->setCurrentRow(5);
