@@ -549,6 +549,10 @@ void TestLayoutEquivalence::samplePaint()
     QFETCH(bool, wrap);
     Pair pair(QSize(width, 300), wrap);
     pair.apply(formatSample);
+    // Without wrap, QTextEdit gives the stock layout the window's width only when a paragraph
+    // is aligned at its last relayout, so that alignments set since then would show at the
+    // left; a relayout makes it use them, as it does after a resize.
+    pair.apply([](TRichEdit &e) { e.setWordWrap(!e.WordWrap()); e.setWordWrap(!e.WordWrap()); });
     const QString difference = paintDifference(pair);
     expectKnownFault("paint");
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
