@@ -64,13 +64,16 @@ public:
         settle();
     }
 
-    void load(const QString &path)
+    // Reads the file into both, as the program does; settled unless the event loop alone is
+    // to finish the layout.
+    void load(const QString &path, bool settled = true)
     {
         m_ours->Lines().LoadFromFile(path);
         m_stock->Lines().LoadFromFile(path);
         // Every document the control reads gets its own layout.
         useStockLayout();
-        settle();
+        if (settled)
+            settle();
     }
 
     // Both laid out completely, their scroll bars and viewports settled.
@@ -342,6 +345,8 @@ private slots:
 
     void corpusLines_data();
     void corpusLines();
+    void backgroundLayoutSettles_data();
+    void backgroundLayoutSettles();
     void randomEdits_data();
     void randomEdits();
     void corpusPaint_data() { addCorpusRows(); }
@@ -386,6 +391,36 @@ void TestLayoutEquivalence::corpusLines()
     const QString caret = pair.caretDifference();
     expectKnownFault("caret");
     QVERIFY2(caret.isEmpty(), qPrintable(caret));
+}
+
+void TestLayoutEquivalence::backgroundLayoutSettles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("wrap");
+    QTest::newRow("taller than the window") << "jstrip-TX_RTF32_18.0.541.501.rtf" << 260 << true;
+    QTest::newRow("wider than the window") << "pandoc-footnote.rtf" << 500 << false;
+    QTest::newRow("fits the window") << "rtfpipe-minimal.rtf" << 500 << true;
+}
+
+void TestLayoutEquivalence::backgroundLayoutSettles()
+{
+    // As the program opens a file: only the event loop lays it out, and the document's size
+    // and the scroll bars end up as with the stock layout.
+    QFETCH(QString, file);
+    QFETCH(int, width);
+    QFETCH(bool, wrap);
+    Pair pair(QSize(width, 300), wrap);
+    pair.load(QStringLiteral(VEMRA_SHARED_DIR "/rtf-corpus/") + file, false);
+    pair.stock().document()->documentLayout()->documentSize();
+    const auto size = [](TRichEdit &e) { return e.document()->documentLayout()->documentSize().toSize(); };
+    expectKnownFault("background");
+    QTRY_VERIFY2_WITH_TIMEOUT(size(pair.ours()) == size(pair.stock()) && pair.viewportDifference().isEmpty(),
+                              qPrintable(QStringLiteral("document %1 x %2, stock %3 x %4; %5")
+                                             .arg(size(pair.ours()).width()).arg(size(pair.ours()).height())
+                                             .arg(size(pair.stock()).width()).arg(size(pair.stock()).height())
+                                             .arg(pair.viewportDifference())),
+                              1000);
 }
 
 void TestLayoutEquivalence::randomEdits_data()
