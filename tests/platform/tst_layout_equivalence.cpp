@@ -103,9 +103,8 @@ public:
         const QList<int> starts = lineStarts(m_stock->document());
         const QTextDocument *doc = m_stock->document();
         const int count = int(starts.size()) - (doc->lastBlock().length() == 1 ? 1 : 0);
-        if (m_ours->Lines().Count() != count)
-            return QStringLiteral("%1 lines, stock %2").arg(m_ours->Lines().Count()).arg(count);
-        for (int line = 0; line < starts.size(); ++line) {
+        const int ourCount = m_ours->Lines().Count();
+        for (int line = 0; line < std::min(count, ourCount); ++line) {
             const QString at = QStringLiteral("line %1 (\"%2\"): ").arg(line).arg(m_ours->Lines().Strings(line).left(40));
             if (m_ours->LineIndex(line) != starts[line])
                 return at + QStringLiteral("starts at %1, stock %2").arg(m_ours->LineIndex(line)).arg(starts[line]);
@@ -114,6 +113,8 @@ public:
             if (line > 0 && m_ours->LineFromChar(starts[line] - 1) != line - 1)
                 return at + QStringLiteral("the character before it is on line %1").arg(m_ours->LineFromChar(starts[line] - 1));
         }
+        if (ourCount != count)
+            return QStringLiteral("%1 lines, stock %2").arg(ourCount).arg(count);
         if (m_ours->LineIndex(int(starts.size())) != -1)
             return QStringLiteral("a line past the last one starts at %1").arg(m_ours->LineIndex(int(starts.size())));
         return QString();
@@ -426,7 +427,7 @@ void TestLayoutEquivalence::backgroundLayoutSettles()
 void TestLayoutEquivalence::randomEdits_data()
 {
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed : {11u, 12u, 13u, 14u})
+    for (quint32 seed : {11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u, 20u})
         QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
 }
 
@@ -534,13 +535,15 @@ void TestLayoutEquivalence::randomEdits()
         }
         log << what;
         pair.apply(edit);
-        const QString context = QStringLiteral("seed %1, step %2 of: %3\n").arg(seed).arg(step).arg(log.join("; "));
-        QVERIFY2(pair.ours().GetTextBuf() == pair.stock().GetTextBuf(), qPrintable(context + "texts differ"));
-        QString difference = pair.viewportDifference();
+        const QString where = QStringLiteral(" (seed %1, step %2)").arg(seed).arg(step);
+        const bool sameText = pair.ours().GetTextBuf() == pair.stock().GetTextBuf();
+        QString difference = sameText ? pair.viewportDifference() : QStringLiteral("texts differ");
         if (difference.isEmpty())
             difference = pair.lineDifference();
+        if (!difference.isEmpty()) // QtTest cuts long messages: the steps to replay go apart
+            qInfo().noquote() << QStringLiteral("seed %1, steps: %2").arg(seed).arg(log.join("; "));
         expectKnownFault(QStringLiteral("step %1").arg(step));
-        QVERIFY2(difference.isEmpty(), qPrintable(context + difference));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference + where));
         if (!difference.isEmpty())
             return; // the next steps start from different lines
     }
