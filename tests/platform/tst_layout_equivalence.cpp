@@ -97,7 +97,8 @@ public:
     }
 
     // The first difference between what the line queries of the control report and the
-    // lines the stock layout gives; empty if none.
+    // lines the stock layout gives; empty if none. The stock layout does not keep the
+    // document's line count, so its lines are read from each paragraph's QTextLayout.
     QString lineDifference()
     {
         const QList<int> starts = lineStarts(m_stock->document());
