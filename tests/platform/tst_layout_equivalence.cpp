@@ -64,6 +64,14 @@ public:
         settle();
     }
 
+    // The edit in both, and the event loop once: what is pending in the layouts stays so.
+    void applyUnsettled(const std::function<void(TRichEdit &)> &edit)
+    {
+        edit(*m_ours);
+        edit(*m_stock);
+        QApplication::processEvents();
+    }
+
     // Reads the file into both, as the program does; settled unless the event loop alone is
     // to finish the layout.
     void load(const QString &path, bool settled = true)
@@ -452,14 +460,20 @@ void TestLayoutEquivalence::backgroundLayoutSettles()
 
 void TestLayoutEquivalence::randomEdits_data()
 {
+    // Settled: both laid out completely after every step. Unsettled: the steps come while
+    // the layouts are still at work in the background, compared every ten steps.
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed : {11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u, 20u})
-        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    QTest::addColumn<bool>("settled");
+    for (quint32 seed = 11; seed <= 20; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed << true;
+    for (quint32 seed = 21; seed <= 23; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("seed %1, unsettled").arg(seed))) << seed << false;
 }
 
 void TestLayoutEquivalence::randomEdits()
 {
     QFETCH(quint32, seed);
+    QFETCH(bool, settled);
     QRandomGenerator random(seed);
     const auto someWords = [&random](int most) { return words(random, most); };
     Pair pair(QSize(420, 300), true);
@@ -551,7 +565,14 @@ void TestLayoutEquivalence::randomEdits()
         }
         }
         log << what;
-        pair.apply(edit);
+        if (settled) {
+            pair.apply(edit);
+        } else {
+            pair.applyUnsettled(edit);
+            if (step % 10 != 9)
+                continue;
+            pair.settle();
+        }
         const QString where = QStringLiteral(" (seed %1, step %2)").arg(seed).arg(step);
         const bool sameText = pair.ours().GetTextBuf() == pair.stock().GetTextBuf();
         QString difference = sameText ? pair.viewportDifference() : QStringLiteral("texts differ");
