@@ -274,6 +274,9 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block) const
     bool anywhere = false;
     option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
     layout->setTextOption(option);
+    // A long paragraph keeps its shaped glyphs after the layout: the caret's place and the
+    // painting would otherwise shape and analyse the whole text again, each of them.
+    layout->setCacheEnabled(block.length() > LongParagraph);
 
     const qreal left = format.leftMargin();
     const qreal right = format.rightMargin();
@@ -282,6 +285,7 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block) const
     std::optional<Advances> advances;
 
     qreal y = format.topMargin();
+    qreal bottom = y;
     layout->beginLayout();
     for (;;) {
         QTextLine line = layout->createLine();
@@ -303,11 +307,14 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block) const
         }
         line.setLineWidth(width);
         line.setPosition(QPointF(left + indent, y));
-        y += line.height();
+        // As the stock layout spaces them: a font's negative leading brings the next line
+        // closer, though each line is as high as without it.
+        bottom = y + line.height();
+        y += std::ceil(line.ascent() + line.descent() + line.leading());
         m_contentWidth = std::max(m_contentWidth, left + indent + line.naturalTextWidth() + right);
     }
     layout->endLayout();
-    return y + format.bottomMargin();
+    return bottom + format.bottomMargin();
 }
 
 int DocumentLayout::nextPending(int from) const

@@ -63,6 +63,8 @@ public:
 
     // A slice of background layout ends after this many milliseconds.
     static constexpr int SliceTime = 12;
+    // Paragraphs longer than this many characters get the long-line treatment.
+    static constexpr int LongParagraph = 4096;
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;

@@ -63,6 +63,8 @@ void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
         if (offset.y() > clip.bottom())
             break;
         QTextLayout *layout = block.layout();
+        // Its place in the document, as the stock layout keeps it; drawing adds it to the
+        // origin given.
         layout->setPosition(offset);
         const int position = block.position();
         const int length = block.length();
@@ -89,12 +91,12 @@ void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
         if (block.textList())
             drawBullet(painter, block, offset, context);
         painter->setPen(context.palette.color(QPalette::Text));
-        layout->draw(painter, offset, selections, clip);
+        layout->draw(painter, QPointF(), selections, clip);
         int cursor = context.cursorPosition;
         if (cursor < -1 && !layout->preeditAreaText().isEmpty())
             cursor = layout->preeditAreaPosition() - (cursor + 2) + position;
         if (cursor >= position && cursor < position + length)
-            layout->drawCursor(painter, offset, cursor - position, m_cursorWidth);
+            layout->drawCursor(painter, QPointF(), cursor - position, m_cursorWidth);
     }
     if (m_heights.total() != before)
         emit documentSizeChanged(documentSize());

@@ -4,7 +4,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 using namespace richedit_test;
 
@@ -12,7 +16,7 @@ namespace {
 
 // The first place where the lines of doc differ from those the stock Qt layout gives a copy
 // of it laid out alike; empty when there is none.
-QString differenceFromStock(QTextDocument *doc)
+std::unique_ptr<QTextDocument> stockCopy(QTextDocument *doc)
 {
     std::unique_ptr<QTextDocument> stock(doc->clone());
     // A copy loses the format of an empty first paragraph.
@@ -28,6 +32,12 @@ QString differenceFromStock(QTextDocument *doc)
     stock->setDefaultTextOption(option);
     stock->setPageSize(doc->pageSize());
     stock->documentLayout()->documentSize();
+    return stock;
+}
+
+QString differenceFromStock(QTextDocument *doc)
+{
+    const std::unique_ptr<QTextDocument> stock = stockCopy(doc);
     QTextBlock ours = doc->firstBlock();
     QTextBlock theirs = stock->firstBlock();
     for (; ours.isValid() && theirs.isValid(); ours = ours.next(), theirs = theirs.next()) {
@@ -62,6 +72,28 @@ QString differenceFromStock(QTextDocument *doc)
     return QString();
 }
 
+// The document as the editor paints it, with the caret in the last paragraph and a
+// selection across the first two.
+QImage render(QTextDocument *doc, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.clip = QRectF(QPointF(), size);
+    context.palette.setColor(QPalette::Text, Qt::black);
+    context.cursorPosition = doc->lastBlock().position() + 2;
+    QAbstractTextDocumentLayout::Selection selection;
+    selection.cursor = QTextCursor(doc);
+    selection.cursor.setPosition(3);
+    selection.cursor.setPosition(doc->firstBlock().next().position() + 3, QTextCursor::KeepAnchor);
+    selection.format.setBackground(Qt::darkBlue);
+    selection.format.setForeground(Qt::white);
+    context.selections.append(selection);
+    doc->documentLayout()->draw(&painter, context);
+    return image;
+}
+
 } // namespace
 
 class TestRichEditLayout : public QObject
@@ -85,6 +117,8 @@ private slots:
     void linesMatchTheStockLayout();
     void longWordsWrapAnywhere_data();
     void longWordsWrapAnywhere();
+    void paintsAsTheStockLayout_data();
+    void paintsAsTheStockLayout();
 };
 
 void TestRichEditLayout::positions_data()
@@ -375,6 +409,43 @@ void TestRichEditLayout::longWordsWrapAnywhere()
     QTest::keyClicks(edit.get(), "typed");
     edit->finishLayout();
     QCOMPARE(differenceFromStock(edit->document()), QString());
+}
+
+void TestRichEditLayout::paintsAsTheStockLayout_data()
+{
+    QTest::addColumn<QByteArray>("rtf");
+    QTest::newRow("plain paragraphs")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 First paragraph, long enough to wrap at "
+                      "this width, and a few words more.\\par Second.\\par Third.\\par}");
+    QTest::newRow("formats, alignment, indents")
+        << QByteArray("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}{\\colortbl;\\red200\\green0\\blue0;}"
+                      "\\f0\\fs20 Plain {\\b bold} {\\i italic} {\\ul under} {\\cf1 red} {\\f1\\fs36 big serif}.\\par"
+                      "\\qc Centred line.\\par\\qr Right.\\par\\ql\\li720\\fi-360\\ri360 Indented paragraph that wraps "
+                      "over more than one line at this width.\\par}");
+}
+
+void TestRichEditLayout::paintsAsTheStockLayout()
+{
+    QFETCH(QByteArray, rtf);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sample.rtf");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(rtf);
+    file.close();
+    auto edit = makeEditor("", 0, 0, true);
+    edit->Lines().LoadFromFile(path);
+    edit->finishLayout();
+    QTextDocument *doc = edit->document();
+    const std::unique_ptr<QTextDocument> stock = stockCopy(doc);
+    const QSize size(int(doc->pageSize().width()), 200);
+    const QImage ours = render(doc, size);
+    const QImage theirs = render(stock.get(), size);
+    int differing = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            differing += ours.pixel(x, y) != theirs.pixel(x, y);
+    QCOMPARE(differing, 0);
 }
 
 QTEST_MAIN(TestRichEditLayout)
