@@ -97,7 +97,8 @@ public:
     }
 
     // The first difference between what the line queries of the control report and the
-    // lines the stock layout gives; empty if none.
+    // lines the stock layout gives; empty if none. The stock layout does not keep the
+    // document's line count, so its lines are read from each paragraph's QTextLayout.
     QString lineDifference()
     {
         const QList<int> starts = lineStarts(m_stock->document());
@@ -269,6 +270,25 @@ void addCorpusRows()
     }
 }
 
+// Up to most words of one repeated letter each, 1 to 12 long.
+QString words(QRandomGenerator &random, int most)
+{
+    QStringList list;
+    const int count = 1 + random.bounded(most);
+    for (int i = 0; i < count; ++i)
+        list << QString(1 + random.bounded(12), QChar(u'a' + random.bounded(26)));
+    return list.join(u' ');
+}
+
+// 30 paragraphs of up to 40 words, a fifth of them empty.
+QString generatedText(QRandomGenerator &random)
+{
+    QStringList paragraphs;
+    for (int i = 0; i < 30; ++i)
+        paragraphs << (random.bounded(5) == 0 ? QString() : words(random, 40));
+    return paragraphs.join("\r\n");
+}
+
 // Selects the first occurrence of text.
 void select(TRichEdit &edit, const QString &text)
 {
@@ -350,6 +370,8 @@ private slots:
     void backgroundLayoutSettles();
     void randomEdits_data();
     void randomEdits();
+    void keysMoveAlike_data();
+    void keysMoveAlike();
     void corpusPaint_data() { addCorpusRows(); }
     void corpusPaint();
     void samplePaint_data();
@@ -435,19 +457,10 @@ void TestLayoutEquivalence::randomEdits()
 {
     QFETCH(quint32, seed);
     QRandomGenerator random(seed);
-    const auto someWords = [&random](int most) {
-        QStringList list;
-        const int count = 1 + random.bounded(most);
-        for (int i = 0; i < count; ++i)
-            list << QString(1 + random.bounded(12), QChar(u'a' + random.bounded(26)));
-        return list.join(u' ');
-    };
-    QStringList paragraphs;
-    for (int i = 0; i < 30; ++i)
-        paragraphs << (random.bounded(5) == 0 ? QString() : someWords(40));
-
+    const auto someWords = [&random](int most) { return words(random, most); };
     Pair pair(QSize(420, 300), true);
-    pair.apply([&](TRichEdit &edit) { edit.setSelText(paragraphs.join("\r\n")); });
+    const QString text = generatedText(random);
+    pair.apply([&](TRichEdit &edit) { edit.setSelText(text); });
 
     QStringList log; // the steps so far, for the failure message
     for (int step = 0; step < 40; ++step) {
@@ -553,6 +566,66 @@ void TestLayoutEquivalence::randomEdits()
     const QString caret = pair.caretDifference();
     expectKnownFault("caret");
     QVERIFY2(caret.isEmpty(), qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(caret)));
+    // What the edits left, scrolled to the middle.
+    pair.apply([](TRichEdit &e) { e.setSelStart(e.GetTextLen() / 2); e.setSelLength(30); });
+    const QString paint = paintDifference(pair);
+    expectKnownFault("paint");
+    QVERIFY2(paint.isEmpty(), qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(paint)));
+}
+
+void TestLayoutEquivalence::keysMoveAlike_data()
+{
+    QTest::addColumn<QString>("file"); // empty: a generated document
+    QTest::addColumn<bool>("wrap");
+    QTest::newRow("generated, wrap on") << QString() << true;
+    QTest::newRow("generated, wrap off") << QString() << false;
+    QTest::newRow("pandoc-writer.rtf, wrap on") << "pandoc-writer.rtf" << true;
+}
+
+void TestLayoutEquivalence::keysMoveAlike()
+{
+    // The caret keys find the lines above and below, and Page Up/Down the position a page
+    // away, through the layout.
+    QFETCH(QString, file);
+    QFETCH(bool, wrap);
+    Pair pair(QSize(420, 300), wrap);
+    if (file.isEmpty()) {
+        QRandomGenerator random(7);
+        const QString text = generatedText(random);
+        pair.apply([&](TRichEdit &e) { e.setSelText(text); });
+    } else {
+        pair.load(QStringLiteral(VEMRA_SHARED_DIR "/rtf-corpus/") + file);
+    }
+    pair.apply([](TRichEdit &e) { e.setSelStart(0); });
+    struct Press
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int times;
+    };
+    const Press presses[] = {
+        {Qt::Key_Down, Qt::NoModifier, 15}, {Qt::Key_PageDown, Qt::NoModifier, 3}, {Qt::Key_End, Qt::NoModifier, 1},
+        {Qt::Key_Up, Qt::NoModifier, 4},    {Qt::Key_PageUp, Qt::NoModifier, 1},   {Qt::Key_Home, Qt::NoModifier, 1},
+        {Qt::Key_Right, Qt::NoModifier, 30}, {Qt::Key_Down, Qt::ShiftModifier, 5}, {Qt::Key_PageDown, Qt::ShiftModifier, 1},
+        {Qt::Key_End, Qt::ControlModifier, 1}, {Qt::Key_PageUp, Qt::NoModifier, 2}, {Qt::Key_Up, Qt::NoModifier, 3},
+        {Qt::Key_Home, Qt::ControlModifier, 1},
+    };
+    const auto state = [](TRichEdit &e) {
+        return QStringLiteral("caret %1, selected %2, scrolled %3")
+            .arg(e.SelStart()).arg(e.SelLength()).arg(e.verticalScrollBar()->value());
+    };
+    int n = 0;
+    for (const Press &press : presses) {
+        for (int i = 0; i < press.times; ++i, ++n) {
+            QTest::keyClick(&pair.ours(), press.key, press.modifiers);
+            QTest::keyClick(&pair.stock(), press.key, press.modifiers);
+            const QString ours = state(pair.ours());
+            const QString stock = state(pair.stock());
+            expectKnownFault(QStringLiteral("key %1").arg(n));
+            QVERIFY2(ours == stock, qPrintable(QStringLiteral("key %1 (%2): %3; stock %4")
+                                                   .arg(n).arg(QKeySequence(press.key | press.modifiers).toString(), ours, stock)));
+        }
+    }
 }
 
 void TestLayoutEquivalence::corpusPaint()
