@@ -242,7 +242,8 @@ PixelDifference compareImages(const QImage &a, const QImage &b, int tolerance)
 constexpr int PaintTolerance = 0;
 
 // Differences from the stock layout found and not fixed yet: the check, the rows it fails in
-// (the start of their data tags) and why. A listed row that passes fails as XPASS: remove it.
+// (test function, a slash and the start of their data tags) and why. A listed row that
+// passes fails as XPASS: remove it.
 struct KnownFault
 {
     const char *check;
@@ -257,7 +258,7 @@ const std::vector<KnownFault> knownFaults = {
 // Marks the next check as an expected failure when the current row is listed for it.
 void expectKnownFault(const QString &check)
 {
-    const QString tag = QString::fromUtf8(QTest::currentDataTag());
+    const QString tag = QString::fromUtf8(QTest::currentTestFunction()) + u'/' + QString::fromUtf8(QTest::currentDataTag());
     for (const KnownFault &fault : knownFaults) {
         if (check == QLatin1String(fault.check) && tag.startsWith(QString::fromUtf8(fault.rows))) {
             QEXPECT_FAIL("", fault.reason, Continue);
@@ -382,6 +383,8 @@ private slots:
     void randomEdits();
     void largeDocument_data();
     void largeDocument();
+    void queriesExactAtOnce_data();
+    void queriesExactAtOnce();
     void keysMoveAlike_data();
     void keysMoveAlike();
     void corpusPaint_data() { addCorpusRows(); }
@@ -651,6 +654,41 @@ void TestLayoutEquivalence::largeDocument()
     QVERIFY2(hits.isEmpty(), qPrintable(hits));
     expectKnownFault("paint");
     QVERIFY2(paints.isEmpty(), qPrintable(paints));
+}
+
+void TestLayoutEquivalence::queriesExactAtOnce_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("width");
+    QTest::newRow("wrap on") << true << 420;
+    QTest::newRow("wrap on, resized") << true << 360;
+    QTest::newRow("wrap off") << false << 420;
+}
+
+void TestLayoutEquivalence::queriesExactAtOnce()
+{
+    // The line queries answer for the whole document before the background layout has got
+    // there, and what is in view is painted right at once, also after a resize.
+    QFETCH(bool, wrap);
+    QFETCH(int, width);
+    QRandomGenerator random(9);
+    QStringList parts;
+    for (int i = 0; i < 100; ++i)
+        parts << generatedText(random);
+    const QString text = parts.join("\r\n");
+    Pair pair(QSize(420, 300), wrap);
+    pair.applyUnsettled([&](TRichEdit &e) {
+        e.setSelText(text);
+        e.setSelStart(0);
+        e.setFixedWidth(width);
+    });
+    pair.stock().document()->documentLayout()->documentSize();
+    const QString paint = paintDifference(pair);
+    const QString lines = pair.lineDifference();
+    expectKnownFault("paint");
+    QVERIFY2(paint.isEmpty(), qPrintable(paint));
+    expectKnownFault("lines");
+    QVERIFY2(lines.isEmpty(), qPrintable(lines));
 }
 
 void TestLayoutEquivalence::keysMoveAlike_data()
