@@ -243,6 +243,13 @@ RunProps Writer::propsOf(const QTextFragment &fragment)
 
 RunProps Writer::propsOfBlock(const QTextBlock &block)
 {
+    // A highlight on an empty paragraph has no text to show, and would be written outside
+    // a group of its own: it is left out, its colour too.
+    if (block.charFormat().hasProperty(QTextFormat::BackgroundBrush)) {
+        QTextCharFormat format = block.charFormat();
+        format.clearBackground();
+        return makeProps(format);
+    }
     const int index = block.charFormatIndex();
     auto it = m_props.find(index);
     if (it == m_props.end())
@@ -333,7 +340,8 @@ void Writer::writeProps(const RunProps &p)
         p.strike ? m_out.append("\\strike") : m_out.append("\\strike0");
     if (all || p.color != c.color)
         word("cf", p.color);
-    // Written only where text has them, so documents without them are written as before.
+    // Written only where text has them, so documents without them are written as before;
+    // a highlight only inside a group of its own.
     if (p.highlight != c.highlight)
         word("highlight", p.highlight);
     if (p.vertical != c.vertical) {
@@ -505,9 +513,24 @@ void Writer::writeParagraph(const QTextBlock &block)
             part = part.mid(from, to - from);
         }
         const RunProps props = propsOf(f);
-        writeProps(props);
         wroteRun = true;
+        if (props.highlight == 0) {
+            writeProps(props);
+            writeText(part, props);
+            continue;
+        }
+        // A highlight is written in a group of its own and ends with it: one reader takes
+        // \highlight0 for a black background rather than none.
+        const RunProps outside = m_current;
+        const bool outsideValid = m_currentValid;
+        m_out.append('{');
+        m_needDelimiter = false;
+        writeProps(props);
         writeText(part, props);
+        m_out.append('}');
+        m_needDelimiter = false;
+        m_current = outside;
+        m_currentValid = outsideValid;
     }
     if (!wroteRun) {
         // An empty paragraph keeps its character format, the size of its line.

@@ -153,6 +153,7 @@ private slots:
     void writtenForm();
     void raisedTextEnds_data();
     void raisedTextEnds();
+    void highlightInAGroupOfItsOwn();
     void selection_data();
     void selection();
     void fontCharsetSurvives();
@@ -258,6 +259,32 @@ void TestRtfWriter::raisedTextEnds()
     cursor.insertText(QStringLiteral("y"), f);
     const QByteArray rtf = rtf::writeRtf(&doc);
     QVERIFY2(rtf.contains('x' + expected + 'y'), rtf.constData());
+}
+
+// One reader takes \highlight0 for black: a highlight ends with its group instead.
+void TestRtfWriter::highlightInAGroupOfItsOwn()
+{
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    QTextCharFormat plain, marked;
+    marked.setBackground(QColor(Qt::yellow));
+    cursor.insertText(QStringLiteral("a "), plain);
+    cursor.insertText(QStringLiteral("marked"), marked);
+    cursor.insertText(QStringLiteral(" b"), plain);
+    cursor.insertBlock(QTextBlockFormat(), marked); // an empty paragraph with the highlight
+    cursor.insertBlock(QTextBlockFormat(), plain);
+    cursor.insertText(QStringLiteral("c"), plain);
+    const QByteArray rtf = rtf::writeRtf(&doc);
+    QVERIFY2(rtf.contains("a {\\highlight1 marked} b"), rtf.constData());
+    QVERIFY2(!rtf.contains("\\highlight0"), rtf.constData());
+
+    QTextDocument back;
+    QVERIFY(rtf::readRtf(rtf, &back));
+    QCOMPARE(back.toPlainText(), QStringLiteral("a marked b\n\nc"));
+    for (QTextBlock block = back.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            QCOMPARE(it.fragment().charFormat().hasProperty(QTextFormat::BackgroundBrush),
+                     it.fragment().text() == QStringLiteral("marked"));
 }
 
 void TestRtfWriter::selection_data()
