@@ -199,6 +199,11 @@ private:
     std::unique_ptr<TRichEdit> m_stock;
 };
 
+QString corpusFile(const QString &name)
+{
+    return QStringLiteral(VEMRA_SHARED_DIR "/rtf-corpus/") + name;
+}
+
 QStringList corpusFiles()
 {
     const QDir corpus(QStringLiteral(VEMRA_SHARED_DIR "/rtf-corpus"));
@@ -273,7 +278,10 @@ void addCorpusRows()
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("wrap");
-    for (const QString &path : corpusFiles()) {
+    const QStringList files = corpusFiles();
+    if (files.isEmpty())
+        QSKIP("the shared RTF corpus is missing");
+    for (const QString &path : files) {
         const QString name = QFileInfo(path).fileName();
         for (int width : {260, 640})
             QTest::newRow(qPrintable(QStringLiteral("%1, %2 px, wrap on").arg(name).arg(width))) << path << width << true;
@@ -398,8 +406,6 @@ void TestLayoutEquivalence::initTestCase()
     plat::initApplication();
     // A steady caret, so that both renders show it.
     QApplication::setCursorFlashTime(0);
-    if (corpusFiles().isEmpty())
-        QSKIP("the shared RTF corpus is missing");
 }
 
 void TestLayoutEquivalence::corpusLines_data()
@@ -449,7 +455,9 @@ void TestLayoutEquivalence::backgroundLayoutSettles()
     QFETCH(int, width);
     QFETCH(bool, wrap);
     Pair pair(QSize(width, 300), wrap);
-    pair.load(QStringLiteral(VEMRA_SHARED_DIR "/rtf-corpus/") + file, false);
+    if (!QFile::exists(corpusFile(file)))
+        QSKIP("the shared RTF corpus is missing");
+    pair.load(corpusFile(file), false);
     pair.stock().document()->documentLayout()->documentSize();
     const auto size = [](TRichEdit &e) { return e.document()->documentLayout()->documentSize().toSize(); };
     expectKnownFault("background");
@@ -712,7 +720,9 @@ void TestLayoutEquivalence::keysMoveAlike()
         const QString text = generatedText(random);
         pair.apply([&](TRichEdit &e) { e.setSelText(text); });
     } else {
-        pair.load(QStringLiteral(VEMRA_SHARED_DIR "/rtf-corpus/") + file);
+        if (!QFile::exists(corpusFile(file)))
+            QSKIP("the shared RTF corpus is missing");
+        pair.load(corpusFile(file));
     }
     pair.apply([](TRichEdit &e) { e.setSelStart(0); });
     struct Press
