@@ -177,6 +177,11 @@ void replaceRanges(QTextDocument *doc, const QList<int> &starts, const QList<int
 
 } // namespace
 
+void prepareSearch(plat::TRichEdit &edit)
+{
+    TextCopy::of(edit.document());
+}
+
 bool findNext(plat::TRichEdit &edit, const QString &what)
 {
     const SearchText search(edit, what);

@@ -111,6 +111,23 @@ void FindNextAtTheEndAfterTypingAtTheStart(benchmark::State &state)
 }
 BENCHMARK(FindNextAtTheEndAfterTypingAtTheStart)->Unit(benchmark::kMillisecond);
 
+// The first copy of a newly opened document's text, which the find and replace commands
+// make once their dialog is on screen; the first Find Next then costs what FindNextAtTheEnd
+// does.
+void PrepareSearchAfterOpening(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto edit = makeEditor(100000);
+        state.ResumeTiming();
+        editing::prepareSearch(*edit);
+        state.PauseTiming();
+        edit.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(PrepareSearchAfterOpening)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Every paragraph's "target" replaced: 10,000 in 1 MB, 100,000 in 10 MB.
 void ReplaceAll(benchmark::State &state)
 {
