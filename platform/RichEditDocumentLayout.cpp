@@ -169,19 +169,64 @@ DocumentLayout::Geometry DocumentLayout::currentGeometry() const
     return g;
 }
 
+void DocumentLayout::setGeometry(const Geometry &geometry)
+{
+    m_geometry = geometry;
+    const QFontMetricsF metrics(geometry.font);
+    m_lineSpacing = metrics.lineSpacing();
+    m_averageCharWidth = metrics.averageCharWidth();
+}
+
 qreal DocumentLayout::estimatedHeight(const QTextBlock &block) const
 {
-    const QFontMetricsF metrics(m_geometry.font);
-    const qreal line = metrics.lineSpacing();
     if (!m_geometry.wrap)
-        return line;
+        return m_lineSpacing;
     const qreal width = std::max<qreal>(1, m_geometry.width - 2 * m_geometry.margin);
-    const qreal lines = std::ceil(block.length() * metrics.averageCharWidth() / width);
-    return line * std::max<qreal>(1, lines);
+    const qreal lines = std::ceil(block.length() * m_averageCharWidth / width);
+    return m_lineSpacing * std::max<qreal>(1, lines);
+}
+
+void DocumentLayout::holdLayout(bool hold)
+{
+    m_hold = hold;
+    if (hold || !m_changedWhileHeld)
+        return;
+    m_changedWhileHeld = false;
+    resetAll(currentGeometry(), false);
+    emit update();
+    emit documentSizeChanged(documentSize());
+    scheduleBackground();
+}
+
+void DocumentLayout::resetAll(const Geometry &geometry, bool keepHeights)
+{
+    QTextDocument *doc = document();
+    const int count = doc->blockCount();
+    setGeometry(geometry);
+    std::vector<qreal> heights;
+    heights.reserve(size_t(count));
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        // The old lines would pass for current ones in the line queries. Asking a block for
+        // its layout makes one, so a text nothing was laid out in is left alone.
+        if (m_anyLines)
+            block.layout()->clearLayout();
+        heights.push_back(keepHeights ? m_heights.height(int(heights.size())) : estimatedHeight(block));
+    }
+    m_anyLines = false;
+    m_heights.assign(std::move(heights));
+    m_laidOut.assign(size_t(count), 0);
+    m_pending = count;
+    m_scanFrom = 0;
+    m_contentWidth = 0;
 }
 
 void DocumentLayout::documentChanged(int from, int /*charsRemoved*/, int charsAdded)
 {
+    if (m_hold) {
+        // A text being read reports each paragraph; one look at the whole comes after.
+        m_changedWhileHeld = true;
+        return;
+    }
     QTextDocument *doc = document();
     const int count = doc->blockCount();
     const Geometry geometry = currentGeometry();
@@ -195,20 +240,7 @@ void DocumentLayout::documentChanged(int from, int /*charsRemoved*/, int charsAd
 
     if (!(geometry == m_geometry) || known == 0 || replaced < 0 || first + replaced > known) {
         // Everything again: a new width, font or wrap mode, or a new text.
-        const bool keep = known == count && geometry.width == m_geometry.width && geometry.wrap == m_geometry.wrap;
-        m_geometry = geometry;
-        std::vector<qreal> heights;
-        heights.reserve(size_t(count));
-        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-            // The old lines would pass for current ones in the line queries.
-            block.layout()->clearLayout();
-            heights.push_back(keep ? m_heights.height(int(heights.size())) : estimatedHeight(block));
-        }
-        m_heights.assign(std::move(heights));
-        m_laidOut.assign(size_t(count), 0);
-        m_pending = count;
-        m_scanFrom = 0;
-        m_contentWidth = 0;
+        resetAll(geometry, known == count && geometry.width == m_geometry.width && geometry.wrap == m_geometry.wrap);
     } else {
         std::vector<qreal> heights;
         heights.reserve(size_t(last - first + 1));
@@ -235,7 +267,7 @@ bool DocumentLayout::inStep() const
 
 bool DocumentLayout::ensureLaidOut(const QTextBlock &block) const
 {
-    if (!block.isValid())
+    if (!block.isValid() || m_hold)
         return false;
     if (!inStep()) {
         // Asked in the middle of a change, before it is reported: lines for the asker now,
@@ -265,6 +297,7 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block) const
 {
     const Geometry &g = m_geometry;
     QTextLayout *layout = block.layout();
+    m_anyLines = true;
     const QTextBlockFormat format = block.blockFormat();
     const Qt::LayoutDirection direction = block.textDirection();
     QTextOption option = document()->defaultTextOption();

@@ -60,6 +60,9 @@ public:
     void layoutAll();
     // True when every paragraph is laid out.
     bool complete() const { return m_pending == 0; }
+    // While held, nothing is laid out: the editor's document is being replaced, and its
+    // width and options are not final yet.
+    void holdLayout(bool hold);
 
     // A slice of background layout ends after this many milliseconds.
     static constexpr int SliceTime = 12;
@@ -79,6 +82,9 @@ private:
         friend bool operator==(const Geometry &, const Geometry &) = default;
     };
     Geometry currentGeometry() const;
+    void setGeometry(const Geometry &geometry);
+    // Estimated heights for all paragraphs, none laid out.
+    void resetAll(const Geometry &geometry, bool keepHeights);
     qreal estimatedHeight(const QTextBlock &block) const;
     // False between a change to the paragraphs and its report to the layout.
     bool inStep() const;
@@ -100,6 +106,11 @@ private:
     mutable int m_scanFrom = 0; // no paragraph before this one is pending
     mutable qreal m_contentWidth = 0; // widest line, for wrap off
     mutable Geometry m_geometry;
+    qreal m_lineSpacing = 0;      // of the geometry's font, for estimates
+    qreal m_averageCharWidth = 0;
+    bool m_hold = false;
+    bool m_changedWhileHeld = false;
+    mutable bool m_anyLines = false; // some paragraph may hold lines
     mutable qreal m_lastSize = -1;
     int m_cursorWidth = 1;
     QTimer m_background;
