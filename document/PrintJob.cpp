@@ -39,9 +39,14 @@ bool EditorSource::prepare()
     QTextDocument *document = m_edit->document();
     const int total = document->characterCount();
     if (m_laidOutTo < total) {
-        // Asking for a paragraph's place lays the document out up to it, and no further.
-        m_laidOutTo = std::min(total, m_laidOutTo + SliceChars);
-        document->documentLayout()->blockBoundingRect(document->findBlock(m_laidOutTo - 1));
+        // Asking for a paragraph's place lays that paragraph out (and perhaps no other), so
+        // each paragraph of the slice is asked for: the layout left for the end is short.
+        const int end = std::min(total, m_laidOutTo + SliceChars);
+        QAbstractTextDocumentLayout *layout = document->documentLayout();
+        for (QTextBlock block = document->findBlock(m_laidOutTo); block.isValid() && block.position() < end;
+             block = block.next())
+            layout->blockBoundingRect(block);
+        m_laidOutTo = end;
         return false;
     }
     m_edit->finishLayout();

@@ -74,7 +74,7 @@ QString dateString(QDate date)
 QString timeString(QTime time, const QLocale &locale)
 {
     // Drop the unquoted zone letters; what they leave behind (spaces, an empty pair of
-    // brackets) goes too.
+    // round or square brackets, as Chinese locales write it) goes too.
     const QString format = locale.timeFormat(QLocale::LongFormat);
     QString kept;
     bool quoted = false;
@@ -86,6 +86,7 @@ QString timeString(QTime time, const QLocale &locale)
         kept += c;
     }
     kept.remove(QStringLiteral("()"));
+    kept.remove(QStringLiteral("[]"));
     return locale.toString(time, kept.simplified());
 }
 

@@ -1104,12 +1104,6 @@ void Importer::handleFlag(Word word)
     case Word::UlNone:
         s.chars.underline = false;
         break;
-    case Word::Super:
-        s.chars.vertical = Vertical::Super;
-        break;
-    case Word::Sub:
-        s.chars.vertical = Vertical::Sub;
-        break;
     case Word::NoSuperSub:
         s.chars.vertical = Vertical::Normal;
         break;
@@ -1153,6 +1147,16 @@ void Importer::handleToggle(Word word, bool on)
     case Word::Hidden:
         chars.hidden = on;
         break;
+    case Word::Super:
+    case Word::Sub: {
+        // \super0 and \sub0 end only their own kind, as \nosupersub ends both.
+        const Vertical kind = word == Word::Super ? Vertical::Super : Vertical::Sub;
+        if (on)
+            chars.vertical = kind;
+        else if (chars.vertical == kind)
+            chars.vertical = Vertical::Normal;
+        break;
+    }
     case Word::Ab:
     case Word::Ai:
         if (state().associated == Associated::RightToLeft)

@@ -337,6 +337,12 @@ void Writer::writeProps(const RunProps &p)
     if (p.highlight != c.highlight)
         word("highlight", p.highlight);
     if (p.vertical != c.vertical) {
+        // Some readers know no \nosupersub and take \super0 or \sub0 instead; with both,
+        // every reader ends the raised or lowered text where it ends.
+        if (c.vertical == 1)
+            m_out.append("\\super0");
+        else if (c.vertical == 2)
+            m_out.append("\\sub0");
         if (p.vertical == 1)
             m_out.append("\\super");
         else if (p.vertical == 2)

@@ -2,6 +2,8 @@
 // and saves a picture of each as it appears on the screen. For the guide's pictures; run it
 // through scripts/screenshots.sh, which gives it a virtual display of its own.
 #include "app/WindowSet.h"
+#include "document/PrintJob.h"
+#include "document/PrintProgress.h"
 #include "editing/Unit2.h"
 #include "insertion/ListBox.h"
 #include "insertion/Unit4.h"
@@ -24,8 +26,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPrinter>
 #include <QScreen>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
 
@@ -256,6 +260,21 @@ int main(int argc, char **argv)
     };
     for (const auto &d : dialogs)
         capture(QString::fromLatin1(d.name), [action = d.action] { action->trigger(); }, d.typed);
+
+    // The progress window of a long printout, cancelled once pictured: nothing is printed.
+    {
+        QTemporaryDir scratch;
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(scratch.filePath(QStringLiteral("progress.pdf")));
+        QStringList lines;
+        for (int i = 1; i <= 200000; ++i)
+            lines << QStringLiteral("Line %1 of a long printout").arg(i);
+        doc::ListSource source(lines);
+        doc::PrintJob job(printer, source, Form1->memo1->Font(), Qt::black);
+        doc::PrintProgress progress(job, Form1);
+        capture(QStringLiteral("print-progress"), [&job] { job.run(); });
+    }
 
     // The question before a command that would drop unsaved changes; Cancel is its answer.
     Form1->memo1->setModified(true);

@@ -115,13 +115,13 @@ private slots:
         QStringList list;
         for (int i = 0; i < Form1->ComboBox1->count(); ++i)
             list << Form1->ComboBox1->itemText(i);
-        // Each family once by its bare name, never with the foundry tag Qt may add.
         // Each installed family once by its bare name, never with the foundry tag Qt may add
         // nor as an alias ("Sans Serif"): every name but "Default" resolves to itself.
         QStringList expected{QStringLiteral("Default")};
         for (const QString &family : QFontDatabase::families()) {
             const QString bare = plat::bareFamilyName(family);
-            if (QFontInfo(QFont(bare)).family().compare(bare, Qt::CaseInsensitive) == 0)
+            // The resolved family may carry a foundry tag of its own ("C059 [UKWN]").
+            if (plat::bareFamilyName(QFontInfo(QFont(bare)).family()).compare(bare, Qt::CaseInsensitive) == 0)
                 expected << bare;
         }
         expected.removeDuplicates();

@@ -220,14 +220,22 @@ private slots:
         QCOMPARE(dialogs->errors(), QStringList{QStringLiteral("Cannot create file %1.").arg(missing)});
     }
 
-    // A print started while one runs is refused; the running one completes.
-    void secondPrintIsRefused()
+    // A print or a printer set-up started while a job runs is refused; the job completes.
+    void refusedWhilePrinting_data()
     {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("print") << "Print1";
+        QTest::newRow("printer setup") << "PrinterSetup1";
+    }
+    void refusedWhilePrinting()
+    {
+        QFETCH(QString, command);
+        QAction *second = command == "Print1" ? form->Print1 : form->PrinterSetup1;
         QByteArray text;
         for (int i = 0; i < 3000; ++i)
             text += "Line " + QByteArray::number(i) + "\r\n";
         openFile(folder->write(QStringLiteral("lines.txt"), text));
-        QTimer::singleShot(0, form->Print1, &QAction::trigger);
+        QTimer::singleShot(0, second, &QAction::trigger);
         print();
         QCOMPARE(dialogs->errors(), QStringList{QStringLiteral("Printing in progress.")});
         const QStringList printed = pdfLines(output);

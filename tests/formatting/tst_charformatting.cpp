@@ -1,6 +1,7 @@
 #include "FormFixture.h"
 
 #include "platform/Application.h"
+#include "rtf/Rtf.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -36,6 +37,8 @@ private slots:
     void fontDialog();
     void fontDialogOkWithoutChange_data();
     void fontDialogOkWithoutChange();
+    void commandsKeepWhatFilesCarry_data();
+    void commandsKeepWhatFilesCarry();
 
 private:
     FormFixture f;
@@ -433,6 +436,58 @@ void TestCharFormatting::fontDialogOkWithoutChange()
     QCOMPARE(attributes.Style(), TFontStyles(style));
     QCOMPARE(attributes.Color(), color);
     QCOMPARE(f.dialogs->pending(), 0);
+}
+
+void TestCharFormatting::commandsKeepWhatFilesCarry_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("face") << "face";
+    QTest::newRow("size") << "size";
+    QTest::newRow("styles") << "styles";
+    QTest::newRow("colour") << "colour";
+    QTest::newRow("automatic colour") << "automatic";
+    QTest::newRow("font dialog") << "dialog";
+}
+
+// A highlight, a superscript and hidden text read from a file are not the formatting
+// commands' to change: losing them would lose them on save.
+void TestCharFormatting::commandsKeepWhatFilesCarry()
+{
+    QFETCH(QString, command);
+    QTextCursor carried(f.memo()->document());
+    carried.setPosition(5, QTextCursor::KeepAnchor);
+    QTextCharFormat read;
+    read.setBackground(QColor(Qt::yellow));
+    read.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
+    read.setProperty(rtf::HiddenTextProperty, true);
+    read.setForeground(QColor(Qt::blue));
+    carried.mergeCharFormat(read);
+    f.select(0, 5);
+
+    plat::TTextAttributes &attributes = f.memo()->SelAttributes();
+    if (command == "face") {
+        attributes.setName(QStringLiteral("Liberation Serif"));
+    } else if (command == "size") {
+        attributes.setSize(20);
+    } else if (command == "styles") {
+        attributes.setStyle(plat::fsBold | plat::fsStrikeOut);
+    } else if (command == "colour") {
+        attributes.setColor(Qt::red);
+    } else if (command == "automatic") {
+        attributes.setColor(QApplication::palette().color(QPalette::WindowText));
+    } else {
+        QFont answer(QStringLiteral("DejaVu Sans"));
+        answer.setPointSize(20);
+        f.dialogs->answerFont(answer, Qt::red);
+        f.form->Font1Click();
+    }
+
+    QTextCursor at(f.memo()->document());
+    at.setPosition(3);
+    const QTextCharFormat kept = at.charFormat();
+    QCOMPARE(kept.background().color(), QColor(Qt::yellow));
+    QCOMPARE(kept.verticalAlignment(), QTextCharFormat::AlignSuperScript);
+    QVERIFY(kept.boolProperty(rtf::HiddenTextProperty));
 }
 
 QTEST_MAIN(TestCharFormatting)

@@ -98,6 +98,7 @@ private slots:
         QTest::newRow("C") << "C" << "14:25:07";
         QTest::newRow("German") << "de_DE" << "14:25:07";
         QTest::newRow("US English") << "en_US" << "2:25:07\u202fPM";
+        QTest::newRow("zone in square brackets") << "zh_HK" << "下午2:25:07";
     }
 
     void timeWithoutZone()

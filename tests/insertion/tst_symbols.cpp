@@ -183,6 +183,8 @@ private slots:
             QCOMPARE(memo->SelLength(), 0);
         }
         QCOMPARE(InsertionFixture::boldMask(), bold);
+        memo->Undo(); // not undoable
+        QCOMPARE(memo->toPlainText(), text);
     }
 
     // Cancel leaves the text, its mixed formatting, the selection and the flag alone.

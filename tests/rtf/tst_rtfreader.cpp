@@ -352,6 +352,9 @@ void TestRtfReader::readAndWrittenBack_data()
     QTest::newRow("nosupersub ends it") << withTables("H\\sub 2\\nosupersub O") << "H2O" << 2 << "Arial 12 cs0";
     QTest::newRow("raised by up") << withTables("{\\up6 x}") << "x" << 0 << "Arial 12 super cs0";
     QTest::newRow("lowered by dn") << withTables("{\\dn x}") << "x" << 0 << "Arial 12 sub cs0";
+    QTest::newRow("super0 ends a superscript") << withTables("a\\super 2\\super0 b") << "a2b" << 2 << "Arial 12 cs0";
+    QTest::newRow("sub0 leaves a superscript") << withTables("a\\super 2\\sub0 b") << "a2b" << 2
+        << "Arial 12 super cs0";
     QTest::newRow("up0 is the baseline") << withTables("\\super\\up0 x") << "x" << 0 << "Arial 12 cs0";
     QTest::newRow("footnote mark") << withTables("a{\\super\\chftn}") << "a1" << 1 << "Arial 12 super cs0";
     QTest::newRow("highlight") << withTables("\\highlight1 x") << "x" << 0 << "Arial 12 on#ff0000 cs0";

@@ -151,6 +151,8 @@ private slots:
     void roundTripKeepsConsecutiveBulletsInOneList();
     void writtenForm_data();
     void writtenForm();
+    void raisedTextEnds_data();
+    void raisedTextEnds();
     void selection_data();
     void selection();
     void fontCharsetSurvives();
@@ -224,6 +226,38 @@ void TestRtfWriter::writtenForm()
     QTextCursor(&doc).insertText(text, f);
     const QByteArray rtf = rtf::writeRtf(&doc);
     QVERIFY2(rtf.contains(expected), rtf.constData());
+}
+
+// The end of a superscript or subscript in the forms all readers take: pandoc ignores
+// \nosupersub and keeps the rest of the paragraph raised.
+void TestRtfWriter::raisedTextEnds_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<QByteArray>("expected"); // between the two runs' texts
+
+    const int super = QTextCharFormat::AlignSuperScript, sub = QTextCharFormat::AlignSubScript,
+              normal = QTextCharFormat::AlignNormal;
+    QTest::newRow("superscript to normal") << super << normal << QByteArray("\\super0\\nosupersub ");
+    QTest::newRow("subscript to normal") << sub << normal << QByteArray("\\sub0\\nosupersub ");
+    QTest::newRow("superscript to subscript") << super << sub << QByteArray("\\super0\\sub ");
+    QTest::newRow("normal to superscript") << normal << super << QByteArray("\\super ");
+}
+
+void TestRtfWriter::raisedTextEnds()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(QByteArray, expected);
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    QTextCharFormat f;
+    f.setVerticalAlignment(QTextCharFormat::VerticalAlignment(first));
+    cursor.insertText(QStringLiteral("x"), f);
+    f.setVerticalAlignment(QTextCharFormat::VerticalAlignment(second));
+    cursor.insertText(QStringLiteral("y"), f);
+    const QByteArray rtf = rtf::writeRtf(&doc);
+    QVERIFY2(rtf.contains('x' + expected + 'y'), rtf.constData());
 }
 
 void TestRtfWriter::selection_data()

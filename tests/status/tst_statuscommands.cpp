@@ -272,6 +272,8 @@ void TestStatusCommands::aboutWindow()
         {Form3->StaticText2, QRect(152, 64, 197, 40), QStringLiteral("Revo v1.0 Eng")},
         {Form3->StaticText3, QRect(88, 128, 80, 17), QStringLiteral("Vemra Revo Eng")},
         {Form3->StaticText4, QRect(88, 144, 57, 17), QStringLiteral("Version 1.0")},
+        {Form3->StaticText5, QRect(88, 160, 163, 17), QStringLiteral("Written by the Revo team")},
+        {Form3->StaticText6, QRect(88, 176, 234, 17), QStringLiteral("Free to use, copy and share.")},
         {Form3->StaticText7, QRect(86, 200, 70, 17), QStringLiteral("Total memory:")},
         {Form3->StaticText8, QRect(86, 218, 67, 17), QStringLiteral("Memory load:")},
         {Form3->Button1, QRect(274, 226, 75, 25), QStringLiteral("OK")},
