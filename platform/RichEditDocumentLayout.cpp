@@ -192,16 +192,39 @@ void DocumentLayout::holdLayout(bool hold)
     if (hold || !m_changedWhileHeld)
         return;
     m_changedWhileHeld = false;
-    resetAll(currentGeometry(), false);
+    resetAll(currentGeometry());
+    finishChange();
+}
+
+void DocumentLayout::finishChange()
+{
+    // A small text is laid out at once: its exact height decides the scroll bar, whose
+    // coming or going changes the width and would start the estimates over.
+    if (document()->characterCount() <= SmallDocument)
+        for (QTextBlock block = document()->begin(); block.isValid() && m_pending > 0; block = block.next())
+            ensureLaidOut(block);
     emit update();
-    emit documentSizeChanged(documentSize());
+    reportSize();
     scheduleBackground();
 }
 
-void DocumentLayout::resetAll(const Geometry &geometry, bool keepHeights)
+void DocumentLayout::reportSize()
+{
+    m_sizeUnreported = false;
+    const QSizeF size = documentSize();
+    if (size == m_reportedSize)
+        return;
+    m_reportedSize = size;
+    emit documentSizeChanged(size);
+}
+
+void DocumentLayout::resetAll(const Geometry &geometry)
 {
     QTextDocument *doc = document();
     const int count = doc->blockCount();
+    // After a new width the old heights are nearer the new ones than any estimate.
+    const bool keepHeights = count == m_heights.size() && int(m_laidOut.size()) == count && geometry.font == m_geometry.font
+                             && geometry.wrap == m_geometry.wrap;
     setGeometry(geometry);
     std::vector<qreal> heights;
     heights.reserve(size_t(count));
@@ -210,7 +233,8 @@ void DocumentLayout::resetAll(const Geometry &geometry, bool keepHeights)
         // its layout makes one, so a text nothing was laid out in is left alone.
         if (m_anyLines)
             block.layout()->clearLayout();
-        heights.push_back(keepHeights ? m_heights.height(int(heights.size())) : estimatedHeight(block));
+        const size_t i = heights.size();
+        heights.push_back(keepHeights ? m_heights.height(int(i)) : estimatedHeight(block));
     }
     m_anyLines = false;
     m_heights.assign(std::move(heights));
@@ -240,13 +264,15 @@ void DocumentLayout::documentChanged(int from, int /*charsRemoved*/, int charsAd
 
     if (!(geometry == m_geometry) || known == 0 || replaced < 0 || first + replaced > known) {
         // Everything again: a new width, font or wrap mode, or a new text.
-        resetAll(geometry, known == count && geometry.width == m_geometry.width && geometry.wrap == m_geometry.wrap);
+        resetAll(geometry);
     } else {
         std::vector<qreal> heights;
         heights.reserve(size_t(last - first + 1));
         QTextBlock block = firstBlock.isValid() ? firstBlock : doc->lastBlock();
+        // A paragraph changed in place keeps its old height until it is laid out again: a
+        // nearer guess than an estimate, and the same when a setter changed nothing.
         for (int i = first; i <= last && block.isValid(); ++i, block = block.next())
-            heights.push_back(estimatedHeight(block));
+            heights.push_back(delta == 0 ? m_heights.height(i) : estimatedHeight(block));
         const auto at = m_laidOut.begin() + first;
         m_pending -= int(std::count(at, at + replaced, char(0)));
         m_laidOut.erase(at, at + replaced);
@@ -255,9 +281,7 @@ void DocumentLayout::documentChanged(int from, int /*charsRemoved*/, int charsAd
         m_heights.replace(first, replaced, heights);
         m_scanFrom = std::min(m_scanFrom, first);
     }
-    emit update();
-    emit documentSizeChanged(documentSize());
-    scheduleBackground();
+    finishChange();
 }
 
 bool DocumentLayout::inStep() const
@@ -290,7 +314,12 @@ void DocumentLayout::layoutBlock(const QTextBlock &block) const
     QTextBlock(block).setLineCount(block.layout()->lineCount());
     m_laidOut[size_t(n)] = 1;
     --m_pending;
-    m_heights.set(n, height);
+    if (height != m_heights.height(n)) {
+        m_heights.set(n, height);
+        // Asked from a query, the new size goes out from the event loop, not from inside it.
+        m_sizeUnreported = true;
+        scheduleBackground();
+    }
 }
 
 qreal DocumentLayout::layoutLines(const QTextBlock &block) const
@@ -358,9 +387,9 @@ int DocumentLayout::nextPending(int from) const
     return it == m_laidOut.end() ? -1 : int(it - begin);
 }
 
-void DocumentLayout::scheduleBackground()
+void DocumentLayout::scheduleBackground() const
 {
-    if (m_pending > 0 && !m_background.isActive())
+    if ((m_pending > 0 || m_sizeUnreported) && !m_background.isActive())
         m_background.start();
 }
 
@@ -368,7 +397,6 @@ void DocumentLayout::layoutSlice()
 {
     QElapsedTimer clock;
     clock.start();
-    const qreal before = m_heights.total();
     int n = nextPending(m_scanFrom);
     QTextBlock block = n >= 0 ? document()->findBlockByNumber(n) : QTextBlock();
     while (block.isValid() && m_pending > 0 && clock.elapsed() < SliceTime) {
@@ -377,8 +405,7 @@ void DocumentLayout::layoutSlice()
         ++n;
     }
     m_scanFrom = m_pending > 0 ? nextPending(n) : int(m_laidOut.size());
-    if (m_heights.total() != before)
-        emit documentSizeChanged(documentSize());
+    reportSize();
     scheduleBackground();
 }
 
@@ -388,12 +415,10 @@ void DocumentLayout::layoutAll()
     // A new height can show or hide a scroll bar, which changes the width and starts over;
     // a few rounds settle it.
     for (int round = 0; round < 4 && m_pending > 0; ++round) {
-        const qreal before = m_heights.total();
         for (QTextBlock block = document()->begin(); block.isValid() && m_pending > 0; block = block.next())
             ensureLaidOut(block);
         m_scanFrom = int(m_laidOut.size());
-        if (m_heights.total() != before)
-            emit documentSizeChanged(documentSize());
+        reportSize();
     }
     scheduleBackground();
 }

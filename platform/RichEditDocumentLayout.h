@@ -68,6 +68,8 @@ public:
     static constexpr int SliceTime = 12;
     // Paragraphs longer than this many characters get the long-line treatment.
     static constexpr int LongParagraph = 4096;
+    // Documents of up to this many characters are laid out whole after each change.
+    static constexpr int SmallDocument = 50000;
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -84,7 +86,10 @@ private:
     Geometry currentGeometry() const;
     void setGeometry(const Geometry &geometry);
     // Estimated heights for all paragraphs, none laid out.
-    void resetAll(const Geometry &geometry, bool keepHeights);
+    void resetAll(const Geometry &geometry);
+    // After a change: what must be laid out now, the repaint and the new size.
+    void finishChange();
+    void reportSize();
     qreal estimatedHeight(const QTextBlock &block) const;
     // False between a change to the paragraphs and its report to the layout.
     bool inStep() const;
@@ -94,7 +99,7 @@ private:
     // The lines of a paragraph; returns its height.
     qreal layoutLines(const QTextBlock &block) const;
     void layoutSlice();
-    void scheduleBackground();
+    void scheduleBackground() const;
     // Paragraph number of the first one not laid out at or after from; -1 if none.
     int nextPending(int from) const;
     void drawBullet(QPainter *painter, const QTextBlock &block, const QPointF &offset,
@@ -111,9 +116,10 @@ private:
     bool m_hold = false;
     bool m_changedWhileHeld = false;
     mutable bool m_anyLines = false; // some paragraph may hold lines
-    mutable qreal m_lastSize = -1;
+    QSizeF m_reportedSize;
+    mutable bool m_sizeUnreported = false;
     int m_cursorWidth = 1;
-    QTimer m_background;
+    mutable QTimer m_background;
 };
 
 } // namespace plat::richedit

@@ -49,7 +49,6 @@ void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
     const QRectF clip = context.clip.isValid() ? context.clip
                                                : QRectF(0, 0, std::numeric_limits<qreal>::max() / 4,
                                                         std::numeric_limits<qreal>::max() / 4);
-    const qreal before = m_heights.total();
     int n = m_heights.at(clip.top() - margin);
     QTextBlock block = doc->findBlockByNumber(n);
     // Laying out the first visible paragraph may shrink it above the clip.
@@ -98,8 +97,7 @@ void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
         if (cursor >= position && cursor < position + length)
             layout->drawCursor(painter, QPointF(), cursor - position, m_cursorWidth);
     }
-    if (m_heights.total() != before)
-        emit documentSizeChanged(documentSize());
+    reportSize();
 }
 
 } // namespace plat::richedit

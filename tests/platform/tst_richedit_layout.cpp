@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 using namespace richedit_test;
@@ -117,6 +118,8 @@ private slots:
     void linesMatchTheStockLayout();
     void longWordsWrapAnywhere_data();
     void longWordsWrapAnywhere();
+    void scrollBarsFollowTheText_data();
+    void scrollBarsFollowTheText();
     void paintsAsTheStockLayout_data();
     void paintsAsTheStockLayout();
 };
@@ -408,6 +411,39 @@ void TestRichEditLayout::longWordsWrapAnywhere()
     edit->setSelStart(int(text.size()) / 2);
     QTest::keyClicks(edit.get(), "typed");
     edit->finishLayout();
+    QCOMPARE(differenceFromStock(edit->document()), QString());
+}
+
+void TestRichEditLayout::scrollBarsFollowTheText_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("width");
+    // Taller than its estimate, a little taller than the window.
+    QTest::newRow("vertical") << "jstrip-TX_RTF32_18.0.541.501.rtf" << true << 260;
+    QTest::newRow("horizontal, wrap off") << "pandoc-footnote.rtf" << false << 500;
+}
+
+void TestRichEditLayout::scrollBarsFollowTheText()
+{
+    // Opened as the program opens it, with nothing but the event loop after it.
+    QFETCH(QString, file);
+    QFETCH(bool, wrap);
+    QFETCH(int, width);
+    const QString path = QStringLiteral(VEMRA_SHARED_DIR "/rtf-corpus/") + file;
+    if (!QFile::exists(path))
+        QSKIP("the shared RTF corpus is missing");
+    auto edit = makeEditor("", 0, 0, wrap);
+    edit->setFixedSize(width, 300);
+    edit->Lines().LoadFromFile(path);
+    QTest::qWait(300);
+    const QSizeF size = edit->document()->documentLayout()->documentSize();
+    QScrollBar *bar = wrap ? edit->verticalScrollBar() : edit->horizontalScrollBar();
+    const int room = wrap ? edit->viewport()->height() : edit->viewport()->width();
+    QVERIFY2((wrap ? size.height() : size.width()) > room, "the text fits: the case shows nothing");
+    QCOMPARE(bar->maximum(), int(wrap ? size.height() : size.width()) - room);
+    if (wrap)
+        QCOMPARE(edit->document()->pageSize().width(), qreal(edit->viewport()->width()));
     QCOMPARE(differenceFromStock(edit->document()), QString());
 }
 
