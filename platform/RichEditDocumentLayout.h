@@ -4,8 +4,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QTimer>
 
+#include <array>
+#include <memory>
 #include <vector>
 
 class QTextBlock;
@@ -33,6 +36,20 @@ private:
     std::vector<qreal> m_heights;
     mutable std::vector<qreal> m_tree; // Fenwick tree over m_heights
     mutable bool m_stale = true;
+};
+
+// Advances of the characters of one font, the first 128 kept once measured.
+class Advances
+{
+public:
+    explicit Advances(const QFont &font);
+    const QFont &font() const { return m_font; }
+    qreal of(QChar c);
+
+private:
+    QFont m_font;
+    QFontMetricsF m_metrics;
+    std::array<qreal, 128> m_ascii;
 };
 
 // Lays out each paragraph with its own QTextLayout, only when it is shown or asked for; the
@@ -102,6 +119,7 @@ private:
     void scheduleBackground() const;
     // Paragraph number of the first one not laid out at or after from; -1 if none.
     int nextPending(int from) const;
+    Advances *advancesFor(const QFont &font) const;
     void drawBullet(QPainter *painter, const QTextBlock &block, const QPointF &offset,
                     const PaintContext &context) const;
 
@@ -114,6 +132,7 @@ private:
     qreal m_lineSpacing = 0;      // of the geometry's font, for estimates
     qreal m_averageCharWidth = 0;
     bool m_hold = false;
+    mutable std::vector<std::unique_ptr<Advances>> m_advances;
     bool m_changedWhileHeld = false;
     mutable bool m_anyLines = false; // some paragraph may hold lines
     QSizeF m_reportedSize;
