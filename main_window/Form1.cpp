@@ -127,6 +127,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     }
 
     connectHandlers();
+    paceStatusTimer();
     Timer1->setEnabled(true);
 
     plat::guarded([this] { FormCreate(); });

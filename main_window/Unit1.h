@@ -13,6 +13,9 @@
 #include <QString>
 
 struct FormatBarState;
+namespace status {
+class ActivityWatch;
+}
 class QAction;
 class QComboBox;
 class QFrame;
@@ -215,6 +218,12 @@ private: // formatting (formatting/)
     plat::TArrowMarker *markerUnder(plat::TArrowMarker *marker, int X, int Y) const;
     int rulerClientWidth() const;
     void showCharacterFormat(const FormatBarState &state);
+
+private: // status (status/)
+    // Timer1 ticks every frame while the user is at work and sleeps to the clock's next
+    // second otherwise.
+    void paceStatusTimer();
+    status::ActivityWatch *m_activity = nullptr;
 };
 
 // The main window's single instance, through which the secondary windows reach the editor.

@@ -2,6 +2,9 @@
 #include "platform/Activation.h"
 
 #include "status/StatusLine.h"
+#include "status/StatusPace.h"
+
+#include <QPointer>
 #include "status/Unit3.h"
 
 void TForm1::RefreshStatusLine()
@@ -15,6 +18,23 @@ void TForm1::RefreshStatusLine()
     StatusBar1->setPanelText(lineText.text({sampler.timeText(), sampler.memoryLoad(),
                                             memo1->Lines().Count(), line + 1,
                                             start - memo1->LineIndex(line) + 1}));
+}
+
+void TForm1::paceStatusTimer()
+{
+    // The watch sees events until it goes, which is after the timer while the window is torn
+    // down.
+    QPointer<plat::TTimer> timer = Timer1;
+    m_activity = new status::ActivityWatch([timer] { if (timer) timer->hurry(); }, this);
+    // Changes that come without input of the user's own (a file opened at activation, a
+    // search run from a dialog) keep the line following too.
+    for (auto signal : {&QTextEdit::textChanged, &QTextEdit::cursorPositionChanged,
+                        &QTextEdit::selectionChanged})
+        connect(memo1, signal, m_activity, &status::ActivityWatch::note);
+    Timer1->setPace([this] {
+        return status::statusTickWait(m_activity->sinceActivity(),
+                                      status::statusSampler().msToNextSecond());
+    });
 }
 
 void TForm1::FormKeyDown(int, Qt::KeyboardModifiers)

@@ -80,6 +80,8 @@ public:
     // Brings the time text and the load up to date; cheap unless a new second has begun.
     void sample();
     const QString &timeText() const { return m_time; }
+    // Milliseconds until the second after the one last sampled begins; 0 or less once it has.
+    qint64 msToNextSecond() const { return (m_second + 1) * 1000 - m_clock(); }
     int memoryLoad() const { return m_load; }
 
 private:

@@ -2,6 +2,8 @@
 // meets it: Qt's own print dialog offers a PDF file, and the file holds the document's lines.
 #include "X11Session.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -64,11 +66,22 @@ void TestEndToEndPrint::printToPdfFile()
     QVERIFY2(dialog, "File > Print showed no print dialog");
     // The PDF printer is the one offered; its output file is typed in by hand.
     const QString output = folder.filePath(QStringLiteral("letter.pdf"));
-    QVERIFY(m_session->focus(dialog));
-    QVERIFY(m_session->key(QStringLiteral("alt+f")));
-    QVERIFY(m_session->key(QStringLiteral("ctrl+a")));
-    QVERIFY(m_session->type(output));
-    QVERIFY(m_session->key(QStringLiteral("Return")));
+    // A dialog is mapped before its own loop takes keys, which on a slow (sanitized) build
+    // can lose the first ones: type again, a little later, while the dialog is still up.
+    const auto dialogOpen = [&] {
+        const QList<X11Session::TopLevel> windows = m_session->windows();
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](const X11Session::TopLevel &w) { return w.id == dialog; });
+    };
+    for (int attempt = 1; attempt <= 3 && dialogOpen(); ++attempt) {
+        QTest::qWait(300 * attempt);
+        QVERIFY(m_session->focus(dialog));
+        QVERIFY(m_session->key(QStringLiteral("alt+f")));
+        QVERIFY(m_session->key(QStringLiteral("ctrl+a")));
+        QVERIFY(m_session->type(output));
+        QVERIFY(m_session->key(QStringLiteral("Return")));
+        (void)QTest::qWaitFor([&] { return !dialogOpen(); }, 5000 * attempt);
+    }
 
     QString text;
     QTRY_VERIFY2_WITH_TIMEOUT((text = pdfText(output)).contains(QStringLiteral("Yours")),

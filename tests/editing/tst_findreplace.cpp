@@ -1,5 +1,6 @@
 #include "editing/EditorSearch.h"
 #include "editing/FindDialogs.h"
+#include "editing/GoTo.h"
 #include "main_window/Unit1.h"
 #include "platform/Application.h"
 #include "platform/RichEdit.h"
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -31,6 +33,8 @@ private slots:
     void searchSeesEveryChange();
     void replacementIsNotUndoable();
     void replacementTakesTheFormatOfWhatItReplaces();
+    void resultIsScrolledIntoView_data();
+    void resultIsScrolledIntoView();
 
     void dialogDesign();
     void dialogKeepsItsTextsAndPlace();
@@ -273,6 +277,40 @@ void TestFindReplace::replacementTakesTheFormatOfWhatItReplaces()
     QCOMPARE(weightAt(6), int(QFont::Bold));
     QCOMPARE(QTextCursor(edit->document()).charFormat().fontFamilies(),
              plat::TRichEdit::baseCharFormat().fontFamilies());
+}
+
+void TestFindReplace::resultIsScrolledIntoView_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::newRow("find next") << "find";
+    QTest::newRow("replace all") << "replace";
+    QTest::newRow("go to line") << "goto";
+}
+
+// A match, the caret behind a replacement and a go-to target far below the first page all
+// end up on screen.
+void TestFindReplace::resultIsScrolledIntoView()
+{
+    QFETCH(QString, command);
+    QStringList lines;
+    for (int i = 1; i <= 300; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    lines[250] += QStringLiteral(" needle");
+    plat::TRichEdit *edit = makeEditor(lines.join(QStringLiteral("\r\n")), 0);
+    edit->resize(300, 200);
+    edit->show();
+    QVERIFY(QTest::qWaitForWindowExposed(edit));
+    edit->verticalScrollBar()->setValue(0);
+    if (command == "find")
+        QVERIFY(editing::findNext(*edit, QStringLiteral("needle")));
+    else if (command == "replace")
+        QCOMPARE(editing::replace(*edit, QStringLiteral("needle"), QStringLiteral("pin"), true), 1);
+    else
+        QVERIFY(editing::goToLine(*edit, 251));
+    QCOMPARE(edit->LineFromChar(edit->SelStart()), 250);
+    QVERIFY(edit->verticalScrollBar()->value() > 0);
+    QVERIFY2(edit->viewport()->rect().contains(edit->cursorRect()),
+             qPrintable(QStringLiteral("caret at %1, %2").arg(edit->cursorRect().x()).arg(edit->cursorRect().y())));
 }
 
 void TestFindReplace::dialogDesign()

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/Menus.h"
+#include "platform/Timer.h"
 #include "tests/common/ScriptedDialogs.h"
 
 #include <QAbstractItemView>
@@ -49,6 +50,7 @@ private slots:
     void checkButtonFlipsOnAUsersClickOnly();
     void markerReportsMouseInItsOwnCoordinates();
     void statusPanelRepaintsOnlyOnChange();
+    void pacedTimerSleepsAndHurries();
     void keyPreviewSeesKeysFirstAndOnce();
     void claimedKeysGoToTheMenu();
 
@@ -340,6 +342,46 @@ struct PreviewWindow
     }
 };
 } // namespace
+
+// A pace stretches the wait to the next tick, kept to exactly; hurry() brings the ordinary
+// frame ticks back at once. The design interval stays what it was throughout.
+void tst_PlatformCore::pacedTimerSleepsAndHurries()
+{
+    plat::TTimer timer;
+    timer.setInterval(1);
+    int wait = 0, ticks = 0;
+    timer.setPace([&] {
+        ++ticks;
+        return wait;
+    });
+    timer.setEnabled(true);
+    QTRY_VERIFY(ticks >= 2);
+    QVERIFY(!timer.isSleeping());
+    QCOMPARE(timer.tickInterval(), plat::TTimer::FrameInterval);
+
+    wait = 700;
+    QTRY_VERIFY(timer.isSleeping());
+    QCOMPARE(timer.tickInterval(), 700);
+    QCOMPARE(timer.Interval(), 1);
+    const int asleep = ticks;
+    QTest::qWait(150);
+    QCOMPARE(ticks, asleep);
+
+    wait = 0;
+    timer.hurry();
+    QVERIFY(!timer.isSleeping());
+    QCOMPARE(timer.tickInterval(), plat::TTimer::FrameInterval);
+    QTRY_VERIFY(ticks > asleep + 2);
+
+    // Switched off while asleep, it comes back with ordinary ticks.
+    wait = 700;
+    QTRY_VERIFY(timer.isSleeping());
+    timer.setEnabled(false);
+    timer.setPace({});
+    timer.setEnabled(true);
+    QVERIFY(!timer.isSleeping());
+    QCOMPARE(timer.tickInterval(), plat::TTimer::FrameInterval);
+}
 
 void tst_PlatformCore::keyPreviewSeesKeysFirstAndOnce()
 {

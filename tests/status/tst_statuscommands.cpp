@@ -2,6 +2,7 @@
 #include "main_window/Unit1.h"
 #include "platform/Application.h"
 #include "status/StatusLine.h"
+#include "status/StatusPace.h"
 #include "status/Unit3.h"
 #include "tests/common/ScriptedDialogs.h"
 
@@ -55,7 +56,7 @@ private slots:
     void wrappedLinesCountEach();
     void keyShowsOldPositionUntilTheNextTick();
     void mousePressInEditorRefreshes();
-    void timerKeepsDesignIntervalTicksPerFrame();
+    void timerTicksPerFrameWhileAtWorkAndSleepsWhenQuiet();
     void statusBarTwice();
     void background_data();
     void background();
@@ -186,16 +187,31 @@ void TestStatusCommands::mousePressInEditorRefreshes()
     QCOMPARE(panel(), line(2, 1, 1));
 }
 
-void TestStatusCommands::timerKeepsDesignIntervalTicksPerFrame()
+void TestStatusCommands::timerTicksPerFrameWhileAtWorkAndSleepsWhenQuiet()
 {
-    QCOMPARE(m_form->Timer1->Interval(), 1);
-    QVERIFY(m_form->Timer1->Enabled());
-    QCOMPARE(m_form->Timer1->tickInterval(), plat::TTimer::FrameInterval);
+    plat::TTimer *timer = m_form->Timer1;
+    QCOMPARE(timer->Interval(), 1);
+    QVERIFY(timer->Enabled());
+    memo()->SelectAll();
+    memo()->setSelText(QStringLiteral("first\r\nsecond"));
+    memo()->setSelStart(0);
+    QCOMPARE(timer->tickInterval(), plat::TTimer::FrameInterval);
     int ticks = 0;
-    connect(m_form->Timer1, &plat::TTimer::OnTimer, this, [&] { ++ticks; });
+    connect(timer, &plat::TTimer::OnTimer, this, [&] { ++ticks; });
     QTest::qWait(200);
     // About 12 frames; a 1 ms timer would have ticked well over a hundred times.
     QVERIFY2(ticks >= 4 && ticks <= 20, qPrintable(QString::number(ticks)));
+
+    // Left alone, it waits for the clock's next second (the test's clock stands still on a
+    // whole second).
+    QTRY_VERIFY_WITH_TIMEOUT(timer->isSleeping(), 3 * status::QuietAfterMs);
+    QCOMPARE(timer->tickInterval(), 1000);
+    QCOMPARE(timer->Interval(), 1);
+
+    // The next key wakes it, and the line shows what the key did within frames.
+    QTest::keyClick(memo(), Qt::Key_End);
+    QVERIFY(!timer->isSleeping());
+    QTRY_COMPARE_WITH_TIMEOUT(panel(), line(2, 1, 6), 500);
 }
 
 void TestStatusCommands::statusBarTwice()

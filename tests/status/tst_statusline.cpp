@@ -1,4 +1,5 @@
 #include "status/StatusLine.h"
+#include "status/StatusPace.h"
 
 #include <QDateTime>
 #include <QTest>
@@ -23,6 +24,8 @@ private slots:
     void memoryFigures_data();
     void memoryFigures();
     void samplerTakesClockAndMemoryOncePerSecond();
+    void tickWait_data();
+    void tickWait();
     void systemMemoryIsRead();
 };
 
@@ -207,11 +210,14 @@ void TestStatusLine::samplerTakesClockAndMemoryOncePerSecond()
     sampler.sample();
     QCOMPARE(sampler.timeText(), QStringLiteral("14:05:09"));
     QCOMPARE(sampler.memoryLoad(), 1);
+    QCOMPARE(sampler.msToNextSecond(), 1000);
     now += 999;
     sampler.sample();
     QCOMPARE(reads, 1);
     QCOMPARE(sampler.timeText(), QStringLiteral("14:05:09"));
+    QCOMPARE(sampler.msToNextSecond(), 1);
     now += 1; // the next second
+    QCOMPARE(sampler.msToNextSecond(), 0);
     sampler.sample();
     QCOMPARE(reads, 2);
     QCOMPARE(sampler.timeText(), QStringLiteral("14:05:10"));
@@ -220,6 +226,29 @@ void TestStatusLine::samplerTakesClockAndMemoryOncePerSecond()
     sampler.sample();
     QCOMPARE(sampler.timeText(), QStringLiteral("13:05:10"));
     QCOMPARE(reads, 3);
+}
+
+void TestStatusLine::tickWait_data()
+{
+    QTest::addColumn<qint64>("sinceActivity");
+    QTest::addColumn<qint64>("toNextSecond");
+    QTest::addColumn<int>("wait"); // 0: a tick every frame
+    QTest::newRow("input just now") << 0ll << 400ll << 0;
+    QTest::newRow("still at work") << status::QuietAfterMs - 1 << 400ll << 0;
+    QTest::newRow("quiet: to the next second") << status::QuietAfterMs << 400ll << 400;
+    QTest::newRow("quiet, a second just begun") << 60000ll << 1000ll << 1000;
+    QTest::newRow("quiet, a millisecond left") << 60000ll << 1ll << 1;
+    QTest::newRow("quiet, the second already here") << 60000ll << 0ll << 1;
+    QTest::newRow("clock jumped ahead") << 60000ll << -3600000ll << 1;
+    QTest::newRow("clock set back") << 60000ll << 3600000ll << 1000;
+}
+
+void TestStatusLine::tickWait()
+{
+    QFETCH(qint64, sinceActivity);
+    QFETCH(qint64, toNextSecond);
+    QFETCH(int, wait);
+    QCOMPARE(status::statusTickWait(sinceActivity, toNextSecond), wait);
 }
 
 void TestStatusLine::systemMemoryIsRead()
