@@ -133,6 +133,8 @@ public:
     // Lays the whole document out now (the layout otherwise runs in steps in the
     // background); the line queries are exact afterwards.
     void finishLayout();
+    // True when the background layout has reached every paragraph.
+    bool layoutComplete() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -105,48 +105,77 @@ bool breaksAfter(QChar c)
     return c.isSpace() || c == u'-' || c.unicode() >= 0x2E80;
 }
 
-// Advances of the characters of one font, the first 128 kept once measured.
-class Advances
+// The text's runs of one font each, from the start of each.
+struct Run
 {
-public:
-    explicit Advances(const QFont &font) : m_metrics(font) { m_ascii.fill(-1); }
-    qreal of(QChar c)
-    {
-        const ushort u = c.unicode();
-        if (u >= m_ascii.size())
-            return m_metrics.horizontalAdvance(c);
-        if (m_ascii[u] < 0)
-            m_ascii[u] = m_metrics.horizontalAdvance(c);
-        return m_ascii[u];
-    }
-
-private:
-    QFontMetricsF m_metrics;
-    std::array<qreal, 128> m_ascii;
+    int start;
+    Advances *advances;
 };
 
 // True when the word starting at start (after any spaces) is wider than width: Qt's word wrap would give it a
 // line of its own however long, and its wrap-anywhere-else mode scans the rest of the word
 // for every line, so such a line is broken anywhere instead. The cost is bounded by the line.
-bool longWordAt(const QString &text, int start, qreal width, Advances &advances)
+bool longWordAt(const QString &text, int start, qreal width, const std::vector<Run> &runs)
 {
+    size_t run = 0;
+    while (run + 1 < runs.size() && runs[run + 1].start <= start)
+        ++run;
+    const auto advance = [&](qsizetype i) {
+        while (run + 1 < runs.size() && runs[run + 1].start <= i)
+            ++run;
+        return runs[run].advances->of(text.at(i));
+    };
     qreal sum = 0;
     qsizetype i = start;
     // Spaces at the start of a line stay on it, before the word.
     for (; i < text.size() && text.at(i) == u' '; ++i)
-        sum += advances.of(text.at(i));
+        sum += advance(i);
     for (; i < text.size(); ++i) {
         const QChar c = text.at(i);
         if (breaksAfter(c))
             return false;
-        sum += advances.of(c);
+        sum += advance(i);
         if (sum > width)
             return true;
     }
     return false;
 }
 
+// A length as the stock layout holds it, in 64ths of a pixel: the widths of the lines come
+// out the same to the last bit, and with them the breaks.
+qreal fixed(qreal v)
+{
+    return std::trunc(v * 64) / 64;
+}
+
 } // namespace
+
+Advances::Advances(const QFont &font) : m_font(font), m_metrics(font)
+{
+    m_ascii.fill(-1);
+}
+
+qreal Advances::of(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= m_ascii.size())
+        return m_metrics.horizontalAdvance(c);
+    if (m_ascii[u] < 0)
+        m_ascii[u] = m_metrics.horizontalAdvance(c);
+    return m_ascii[u];
+}
+
+Advances *DocumentLayout::advancesFor(const QFont &font) const
+{
+    for (const std::unique_ptr<Advances> &a : m_advances)
+        if (a->font() == font)
+            return a.get();
+    // A text of many fonts would keep them all; a few dozen are plenty for the probe.
+    if (m_advances.size() >= 64)
+        m_advances.erase(m_advances.begin());
+    m_advances.push_back(std::make_unique<Advances>(font));
+    return m_advances.back().get();
+}
 
 // ---- the layout ----
 
@@ -169,19 +198,90 @@ DocumentLayout::Geometry DocumentLayout::currentGeometry() const
     return g;
 }
 
+void DocumentLayout::setGeometry(const Geometry &geometry)
+{
+    if (!(geometry.font == m_geometry.font))
+        m_advances.clear();
+    m_geometry = geometry;
+    const QFontMetricsF metrics(geometry.font);
+    m_lineSpacing = metrics.lineSpacing();
+    m_averageCharWidth = metrics.averageCharWidth();
+}
+
 qreal DocumentLayout::estimatedHeight(const QTextBlock &block) const
 {
-    const QFontMetricsF metrics(m_geometry.font);
-    const qreal line = metrics.lineSpacing();
     if (!m_geometry.wrap)
-        return line;
+        return m_lineSpacing;
     const qreal width = std::max<qreal>(1, m_geometry.width - 2 * m_geometry.margin);
-    const qreal lines = std::ceil(block.length() * metrics.averageCharWidth() / width);
-    return line * std::max<qreal>(1, lines);
+    const qreal lines = std::ceil(block.length() * m_averageCharWidth / width);
+    return m_lineSpacing * std::max<qreal>(1, lines);
+}
+
+void DocumentLayout::holdLayout(bool hold)
+{
+    m_hold = hold;
+    if (hold || !m_changedWhileHeld)
+        return;
+    m_changedWhileHeld = false;
+    resetAll(currentGeometry());
+    finishChange();
+}
+
+void DocumentLayout::finishChange()
+{
+    // A small text is laid out at once: its exact height decides the scroll bar, whose
+    // coming or going changes the width and would start the estimates over.
+    if (document()->characterCount() <= SmallDocument)
+        for (QTextBlock block = document()->begin(); block.isValid() && m_pending > 0; block = block.next())
+            ensureLaidOut(block);
+    emit update();
+    reportSize();
+    scheduleBackground();
+}
+
+void DocumentLayout::reportSize()
+{
+    m_sizeUnreported = false;
+    const QSizeF size = documentSize();
+    if (size == m_reportedSize)
+        return;
+    m_reportedSize = size;
+    emit documentSizeChanged(size);
+}
+
+void DocumentLayout::resetAll(const Geometry &geometry)
+{
+    QTextDocument *doc = document();
+    const int count = doc->blockCount();
+    // After a new width the old heights are nearer the new ones than any estimate.
+    const bool keepHeights = count == m_heights.size() && int(m_laidOut.size()) == count && geometry.font == m_geometry.font
+                             && geometry.wrap == m_geometry.wrap;
+    setGeometry(geometry);
+    std::vector<qreal> heights;
+    heights.reserve(size_t(count));
+    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+        // The old lines would pass for current ones in the line queries. Asking a block for
+        // its layout makes one, so a text nothing was laid out in is left alone.
+        if (m_anyLines)
+            block.layout()->clearLayout();
+        const size_t i = heights.size();
+        heights.push_back(keepHeights ? m_heights.height(int(i)) : estimatedHeight(block));
+    }
+    m_anyLines = false;
+    m_heights.assign(std::move(heights));
+    m_laidOut.assign(size_t(count), 0);
+    m_pending = count;
+    m_scanFrom = 0;
+    m_contentWidth = 0;
 }
 
 void DocumentLayout::documentChanged(int from, int /*charsRemoved*/, int charsAdded)
 {
+    if (m_hold) {
+        // A text being read reports each paragraph; one look at the whole comes after.
+        m_changedWhileHeld = true;
+        return;
+    }
     QTextDocument *doc = document();
     const int count = doc->blockCount();
     const Geometry geometry = currentGeometry();
@@ -195,26 +295,15 @@ void DocumentLayout::documentChanged(int from, int /*charsRemoved*/, int charsAd
 
     if (!(geometry == m_geometry) || known == 0 || replaced < 0 || first + replaced > known) {
         // Everything again: a new width, font or wrap mode, or a new text.
-        const bool keep = known == count && geometry.width == m_geometry.width && geometry.wrap == m_geometry.wrap;
-        m_geometry = geometry;
-        std::vector<qreal> heights;
-        heights.reserve(size_t(count));
-        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-            // The old lines would pass for current ones in the line queries.
-            block.layout()->clearLayout();
-            heights.push_back(keep ? m_heights.height(int(heights.size())) : estimatedHeight(block));
-        }
-        m_heights.assign(std::move(heights));
-        m_laidOut.assign(size_t(count), 0);
-        m_pending = count;
-        m_scanFrom = 0;
-        m_contentWidth = 0;
+        resetAll(geometry);
     } else {
         std::vector<qreal> heights;
         heights.reserve(size_t(last - first + 1));
         QTextBlock block = firstBlock.isValid() ? firstBlock : doc->lastBlock();
+        // A paragraph changed in place keeps its old height until it is laid out again: a
+        // nearer guess than an estimate, and the same when a setter changed nothing.
         for (int i = first; i <= last && block.isValid(); ++i, block = block.next())
-            heights.push_back(estimatedHeight(block));
+            heights.push_back(delta == 0 ? m_heights.height(i) : estimatedHeight(block));
         const auto at = m_laidOut.begin() + first;
         m_pending -= int(std::count(at, at + replaced, char(0)));
         m_laidOut.erase(at, at + replaced);
@@ -223,9 +312,7 @@ void DocumentLayout::documentChanged(int from, int /*charsRemoved*/, int charsAd
         m_heights.replace(first, replaced, heights);
         m_scanFrom = std::min(m_scanFrom, first);
     }
-    emit update();
-    emit documentSizeChanged(documentSize());
-    scheduleBackground();
+    finishChange();
 }
 
 bool DocumentLayout::inStep() const
@@ -235,7 +322,7 @@ bool DocumentLayout::inStep() const
 
 bool DocumentLayout::ensureLaidOut(const QTextBlock &block) const
 {
-    if (!block.isValid())
+    if (!block.isValid() || m_hold)
         return false;
     if (!inStep()) {
         // Asked in the middle of a change, before it is reported: lines for the asker now,
@@ -258,31 +345,36 @@ void DocumentLayout::layoutBlock(const QTextBlock &block) const
     QTextBlock(block).setLineCount(block.layout()->lineCount());
     m_laidOut[size_t(n)] = 1;
     --m_pending;
-    m_heights.set(n, height);
+    if (height != m_heights.height(n)) {
+        m_heights.set(n, height);
+        // Asked from a query, the new size goes out from the event loop, not from inside it.
+        m_sizeUnreported = true;
+        scheduleBackground();
+    }
 }
 
 qreal DocumentLayout::layoutLines(const QTextBlock &block) const
 {
     const Geometry &g = m_geometry;
     QTextLayout *layout = block.layout();
+    m_anyLines = true;
     const QTextBlockFormat format = block.blockFormat();
     const Qt::LayoutDirection direction = block.textDirection();
     QTextOption option = document()->defaultTextOption();
     option.setTextDirection(direction);
     option.setAlignment(QStyle::visualAlignment(direction, format.alignment()));
     const bool wrap = g.wrap && !format.nonBreakableLines();
-    bool anywhere = false;
     option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
     layout->setTextOption(option);
     // A long paragraph keeps its shaped glyphs after the layout: the caret's place and the
     // painting would otherwise shape and analyse the whole text again, each of them.
     layout->setCacheEnabled(block.length() > LongParagraph);
 
-    const qreal left = format.leftMargin();
-    const qreal right = format.rightMargin();
-    const qreal available = g.width - 2 * g.margin - left - right;
+    const qreal left = fixed(format.leftMargin());
+    const qreal right = fixed(format.rightMargin());
+    const qreal available = fixed(g.width) - 2 * fixed(g.margin) - left - right;
     const QString text = block.text();
-    std::optional<Advances> advances;
+    std::vector<Run> runs;
 
     qreal y = format.topMargin();
     qreal bottom = y;
@@ -292,20 +384,32 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block) const
         if (!line.isValid())
             break;
         line.setLeadingIncluded(true); // as the stock layout spaces lines
-        const qreal indent = line.lineNumber() == 0 ? format.textIndent() : 0;
+        const qreal indent = line.lineNumber() == 0 ? fixed(format.textIndent()) : 0;
         const qreal width = std::max<qreal>(0, available - indent);
         if (wrap) {
-            if (!advances)
-                advances.emplace(block.begin().atEnd() ? block.charFormat().font()
-                                                       : block.begin().fragment().charFormat().font());
-            const bool longWord = longWordAt(text, line.textStart(), width, *advances);
-            if (longWord != anywhere) {
-                anywhere = longWord;
-                option.setWrapMode(anywhere ? QTextOption::WrapAnywhere : QTextOption::WordWrap);
+            if (runs.empty()) {
+                const QFont base = document()->defaultFont();
+                for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+                    runs.push_back({it.fragment().position() - block.position(),
+                                    advancesFor(it.fragment().charFormat().font().resolve(base))});
+                if (runs.empty())
+                    runs.push_back({0, advancesFor(block.charFormat().font().resolve(base))});
+            }
+            QTextOption::WrapMode mode = QTextOption::WordWrap;
+            if (width <= 0 && text.size() <= LongParagraph)
+                mode = QTextOption::WrapAtWordBoundaryOrAnywhere; // no room at all: as the stock layout breaks
+            else if (longWordAt(text, line.textStart(), width, runs))
+                mode = QTextOption::WrapAnywhere;
+            if (mode != option.wrapMode()) {
+                option.setWrapMode(mode);
                 layout->setTextOption(option);
             }
         }
         line.setLineWidth(width);
+        // Unwrapped, a line wider than the page is as wide as its text, so that the caret
+        // can reach its end.
+        if (!wrap && line.naturalTextWidth() > width)
+            line.setLineWidth(line.naturalTextWidth());
         line.setPosition(QPointF(left + indent, y));
         // As the stock layout spaces them: a font's negative leading brings the next line
         // closer, though each line is as high as without it.
@@ -325,9 +429,9 @@ int DocumentLayout::nextPending(int from) const
     return it == m_laidOut.end() ? -1 : int(it - begin);
 }
 
-void DocumentLayout::scheduleBackground()
+void DocumentLayout::scheduleBackground() const
 {
-    if (m_pending > 0 && !m_background.isActive())
+    if ((m_pending > 0 || m_sizeUnreported) && !m_background.isActive())
         m_background.start();
 }
 
@@ -335,7 +439,6 @@ void DocumentLayout::layoutSlice()
 {
     QElapsedTimer clock;
     clock.start();
-    const qreal before = m_heights.total();
     int n = nextPending(m_scanFrom);
     QTextBlock block = n >= 0 ? document()->findBlockByNumber(n) : QTextBlock();
     while (block.isValid() && m_pending > 0 && clock.elapsed() < SliceTime) {
@@ -344,8 +447,7 @@ void DocumentLayout::layoutSlice()
         ++n;
     }
     m_scanFrom = m_pending > 0 ? nextPending(n) : int(m_laidOut.size());
-    if (m_heights.total() != before)
-        emit documentSizeChanged(documentSize());
+    reportSize();
     scheduleBackground();
 }
 
@@ -355,12 +457,10 @@ void DocumentLayout::layoutAll()
     // A new height can show or hide a scroll bar, which changes the width and starts over;
     // a few rounds settle it.
     for (int round = 0; round < 4 && m_pending > 0; ++round) {
-        const qreal before = m_heights.total();
         for (QTextBlock block = document()->begin(); block.isValid() && m_pending > 0; block = block.next())
             ensureLaidOut(block);
         m_scanFrom = int(m_laidOut.size());
-        if (m_heights.total() != before)
-            emit documentSizeChanged(documentSize());
+        reportSize();
     }
     scheduleBackground();
 }
@@ -398,11 +498,17 @@ int DocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) 
     if (m_heights.size() == 0 || !inStep())
         return -1;
     const qreal y = point.y() - m_geometry.margin;
-    int n = m_heights.at(y);
+    // The row where one paragraph ends and the next begins belongs to the upper one, as in
+    // the stock layout.
+    const auto paragraphAt = [this](qreal y) {
+        const int n = m_heights.at(y);
+        return n > 0 && y <= m_heights.top(n) ? n - 1 : n;
+    };
+    int n = paragraphAt(y);
     QTextBlock block = doc->findBlockByNumber(n);
     // Laying a paragraph out changes its height: look again until the one at y is laid out.
     while (ensureLaidOut(block)) {
-        n = m_heights.at(y);
+        n = paragraphAt(y);
         block = doc->findBlockByNumber(n);
     }
     const QTextLayout *layout = block.layout();
@@ -415,10 +521,15 @@ int DocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) 
         return -1;
     if (y < 0)
         return 0;
-    if (below && !block.next().isValid())
+    // Past its last line (on the border to the next paragraph, or in its space below), the
+    // end of the paragraph, as in the stock layout.
+    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+    if (below || at.y() >= last.y() + last.height())
         return block.position() + block.length() - 1;
+    // The first line whose rectangle holds y: where lines overlap (a negative leading), the
+    // upper one.
     int i = 0;
-    while (i + 1 < layout->lineCount() && at.y() >= layout->lineAt(i + 1).y())
+    while (i + 1 < layout->lineCount() && at.y() >= layout->lineAt(i).y() + layout->lineAt(i).height())
         ++i;
     const QTextLine line = layout->lineAt(i);
     if (accuracy == Qt::ExactHit && (at.x() < line.x() || at.x() > line.x() + line.naturalTextWidth()))

@@ -4,8 +4,11 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QTimer>
 
+#include <array>
+#include <memory>
 #include <vector>
 
 class QTextBlock;
@@ -35,6 +38,20 @@ private:
     mutable bool m_stale = true;
 };
 
+// Advances of the characters of one font, the first 128 kept once measured.
+class Advances
+{
+public:
+    explicit Advances(const QFont &font);
+    const QFont &font() const { return m_font; }
+    qreal of(QChar c);
+
+private:
+    QFont m_font;
+    QFontMetricsF m_metrics;
+    std::array<qreal, 128> m_ascii;
+};
+
 // Lays out each paragraph with its own QTextLayout, only when it is shown or asked for; the
 // rest carry estimated heights until the background layout reaches them, visible ones first.
 // A change lays out again only the paragraphs it touched. Words longer than the line wrap
@@ -60,11 +77,16 @@ public:
     void layoutAll();
     // True when every paragraph is laid out.
     bool complete() const { return m_pending == 0; }
+    // While held, nothing is laid out: the editor's document is being replaced, and its
+    // width and options are not final yet.
+    void holdLayout(bool hold);
 
     // A slice of background layout ends after this many milliseconds.
     static constexpr int SliceTime = 12;
     // Paragraphs longer than this many characters get the long-line treatment.
     static constexpr int LongParagraph = 4096;
+    // Documents of up to this many characters are laid out whole after each change.
+    static constexpr int SmallDocument = 50000;
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -79,6 +101,12 @@ private:
         friend bool operator==(const Geometry &, const Geometry &) = default;
     };
     Geometry currentGeometry() const;
+    void setGeometry(const Geometry &geometry);
+    // Estimated heights for all paragraphs, none laid out.
+    void resetAll(const Geometry &geometry);
+    // After a change: what must be laid out now, the repaint and the new size.
+    void finishChange();
+    void reportSize();
     qreal estimatedHeight(const QTextBlock &block) const;
     // False between a change to the paragraphs and its report to the layout.
     bool inStep() const;
@@ -88,9 +116,10 @@ private:
     // The lines of a paragraph; returns its height.
     qreal layoutLines(const QTextBlock &block) const;
     void layoutSlice();
-    void scheduleBackground();
+    void scheduleBackground() const;
     // Paragraph number of the first one not laid out at or after from; -1 if none.
     int nextPending(int from) const;
+    Advances *advancesFor(const QFont &font) const;
     void drawBullet(QPainter *painter, const QTextBlock &block, const QPointF &offset,
                     const PaintContext &context) const;
 
@@ -100,9 +129,16 @@ private:
     mutable int m_scanFrom = 0; // no paragraph before this one is pending
     mutable qreal m_contentWidth = 0; // widest line, for wrap off
     mutable Geometry m_geometry;
-    mutable qreal m_lastSize = -1;
+    qreal m_lineSpacing = 0;      // of the geometry's font, for estimates
+    qreal m_averageCharWidth = 0;
+    bool m_hold = false;
+    mutable std::vector<std::unique_ptr<Advances>> m_advances;
+    bool m_changedWhileHeld = false;
+    mutable bool m_anyLines = false; // some paragraph may hold lines
+    QSizeF m_reportedSize;
+    mutable bool m_sizeUnreported = false;
     int m_cursorWidth = 1;
-    QTimer m_background;
+    mutable QTimer m_background;
 };
 
 } // namespace plat::richedit

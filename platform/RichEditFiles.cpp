@@ -4,6 +4,7 @@
 #include "platform/RichEditPrivate.h"
 
 #include "platform/Errors.h"
+#include "platform/RichEditDocumentLayout.h"
 #include "rtf/Rtf.h"
 
 #include <QFile>
@@ -52,6 +53,10 @@ void TRichEditLines::LoadFromFile(const QString &path)
     // The read is no undo step, and the editor's old document stays until it succeeded.
     auto document = std::make_unique<QTextDocument>();
     d->prepareDocument(document.get());
+    // Laid out once it is the editor's, at the editor's width; the read reports each
+    // paragraph, which the layout need not follow one by one.
+    richedit::DocumentLayout *layout = qobject_cast<richedit::DocumentLayout *>(document->documentLayout());
+    layout->holdLayout(true);
     document->setUndoRedoEnabled(false);
     rtf::ReadOptions options;
     options.baseFormat = TRichEdit::baseCharFormat();
@@ -72,7 +77,10 @@ void TRichEditLines::LoadFromFile(const QString &path)
         const bool ours = old->parent() == m_edit;
         QTextDocument *loaded = document.release();
         loaded->setParent(m_edit);
+        // Setting a document lays out the caret's paragraph before the editor gives the
+        // document its width: a paragraph of millions of characters would be laid out twice.
         m_edit->setDocument(loaded);
+        layout->holdLayout(false);
         if (ours)
             old->deleteLater();
         d->attachDocument();

@@ -103,6 +103,12 @@ int TRichEdit::LineIndex(int line) const
     return q + block.blockNumber();
 }
 
+bool TRichEdit::layoutComplete() const
+{
+    const richedit::DocumentLayout *layout = d->layout();
+    return !layout || layout->complete();
+}
+
 void TRichEdit::finishLayout()
 {
     if (richedit::DocumentLayout *layout = d->layout())

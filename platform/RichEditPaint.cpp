@@ -49,7 +49,11 @@ void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
     const QRectF clip = context.clip.isValid() ? context.clip
                                                : QRectF(0, 0, std::numeric_limits<qreal>::max() / 4,
                                                         std::numeric_limits<qreal>::max() / 4);
-    const qreal before = m_heights.total();
+    // What a paragraph draws stays within the text area, as in the stock layout: the
+    // highlighted space at the end of a wrapped line would show in the margin.
+    const QSizeF size = documentSize();
+    const QRectF textArea(margin, margin, std::max<qreal>(0, size.width() - 2 * margin),
+                          std::max<qreal>(0, size.height() - 2 * margin));
     int n = m_heights.at(clip.top() - margin);
     QTextBlock block = doc->findBlockByNumber(n);
     // Laying out the first visible paragraph may shrink it above the clip.
@@ -91,15 +95,14 @@ void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
         if (block.textList())
             drawBullet(painter, block, offset, context);
         painter->setPen(context.palette.color(QPalette::Text));
-        layout->draw(painter, QPointF(), selections, clip);
+        layout->draw(painter, QPointF(), selections, clip & textArea);
         int cursor = context.cursorPosition;
         if (cursor < -1 && !layout->preeditAreaText().isEmpty())
             cursor = layout->preeditAreaPosition() - (cursor + 2) + position;
         if (cursor >= position && cursor < position + length)
             layout->drawCursor(painter, QPointF(), cursor - position, m_cursorWidth);
     }
-    if (m_heights.total() != before)
-        emit documentSizeChanged(documentSize());
+    reportSize();
 }
 
 } // namespace plat::richedit

@@ -13,10 +13,15 @@
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextEdit>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -197,6 +202,7 @@ BENCHMARK(LongLineKeystroke)->Arg(100000)->Unit(benchmark::kMillisecond);
 // ---- a large document: the control's layout against the stock one, in the same run ----
 // Arg 0: the stock layout (a QTextEdit set up as the control is); 1: the control.
 
+// 90,000 paragraphs, 9.7 M characters.
 QByteArray largeText()
 {
     QByteArray text;
@@ -204,10 +210,11 @@ QByteArray largeText()
                                ? qEnvironmentVariableIntValue("BENCH_LARGE_PARAGRAPHS") : 90000;
     for (int i = 0; i < paragraphs; ++i)
         text += QByteArray("Paragraph ") + QByteArray::number(i).rightJustified(6, '0')
-                + " of the large plain document, long enough to wrap at this width: some more words.\r\n";
+                + " of the large plain document, long enough to wrap at this width: some more words and so on.\r\n";
     return text;
 }
 
+// An editor of 600 x 400 showing text (plain, or RTF when it is), painted once.
 std::unique_ptr<QTextEdit> largeEditor(bool ours, const QByteArray &text)
 {
     std::unique_ptr<QTextEdit> e;
@@ -238,7 +245,8 @@ std::unique_ptr<QTextEdit> largeEditor(bool ours, const QByteArray &text)
         rtf::ReadOptions options;
         options.baseFormat = plat::TRichEdit::baseCharFormat();
         doc->setUndoRedoEnabled(false);
-        rtf::readPlainText(text, doc, options);
+        if (!rtf::readRtf(text, doc, options))
+            rtf::readPlainText(text, doc, options);
         doc->setUndoRedoEnabled(true);
         e->setDocument(doc);
     }
@@ -246,13 +254,57 @@ std::unique_ptr<QTextEdit> largeEditor(bool ours, const QByteArray &text)
     return e;
 }
 
+double cpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+// True once the whole document is laid out for the editor's present width. The stock layout
+// lays out in order and keeps a paragraph's old lines until it reaches it again, so it is done
+// when the last paragraph's lines are as wide as the first one's.
+bool laidOut(QTextEdit *e, bool ours)
+{
+    if (ours)
+        return static_cast<plat::TRichEdit *>(e)->layoutComplete();
+    const QTextDocument *doc = e->document();
+    const QTextLayout *first = doc->firstBlock().layout();
+    const QTextLayout *last = doc->lastBlock().layout();
+    return first->lineCount() > 0 && last->lineCount() > 0
+           && std::abs(first->lineAt(0).width() - last->lineAt(0).width()) < 0.01;
+}
+
+// The background layout, run by the event loop as the program runs it: how long the longest
+// turn of the loop took, and the time and CPU until all is laid out.
+struct Background
+{
+    double longestMs = 0;
+    double totalMs = 0;
+    double cpuMs = 0;
+};
+
+Background runBackground(QTextEdit *e, bool ours)
+{
+    Background result;
+    QElapsedTimer total;
+    total.start();
+    const double cpu = cpuMs();
+    while (!laidOut(e, ours) && total.elapsed() < 120000) {
+        QElapsedTimer turn;
+        turn.start();
+        QApplication::processEvents();
+        result.longestMs = std::max(result.longestMs, turn.nsecsElapsed() / 1e6);
+    }
+    result.totalMs = total.nsecsElapsed() / 1e6;
+    result.cpuMs = cpuMs() - cpu;
+    return result;
+}
+
 // Lets the background layout finish (both layouts run it on timers).
 void settle(QTextEdit *e, bool ours)
 {
-    if (ours)
-        static_cast<plat::TRichEdit *>(e)->finishLayout();
-    else
-        e->document()->documentLayout()->documentSize();
+    runBackground(e, ours);
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 200)
@@ -291,21 +343,28 @@ void LargeOpenToFirstPaint(benchmark::State &state)
 }
 BENCHMARK(LargeOpenToFirstPaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void LargeOpenAndFullLayout(benchmark::State &state)
+// Opening, then the background layout in the event loop until the whole text is laid out:
+// the time is all of it; the counters say when the first paint came, the CPU used in all and
+// the longest time the event loop could not answer.
+void LargeOpenAndBackgroundLayout(benchmark::State &state)
 {
+    const bool ours = state.range(0) == 1;
     for (auto _ : state) {
-        const bool ours = state.range(0) == 1;
+        QElapsedTimer clock;
+        clock.start();
+        const double cpu = cpuMs();
         auto e = largeEditor(ours, large());
-        if (ours)
-            static_cast<plat::TRichEdit *>(e.get())->finishLayout();
-        else
-            e->document()->documentLayout()->documentSize();
+        const double firstPaint = clock.nsecsElapsed() / 1e6;
+        const Background background = runBackground(e.get(), ours);
+        state.counters["first_paint_ms"] = firstPaint;
+        state.counters["cpu_ms"] = cpuMs() - cpu;
+        state.counters["longest_turn_ms"] = background.longestMs;
         state.PauseTiming();
         e.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK(LargeOpenAndFullLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(LargeOpenAndBackgroundLayout)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void LargeKeystroke(benchmark::State &state, int where)
 {
@@ -332,17 +391,28 @@ void LargeEnterTop(benchmark::State &state)
 }
 BENCHMARK(LargeEnterTop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// One resize event: the new width, until what is visible is painted.
+// One resize event, until what is visible is painted at the new width (the time); then the
+// re-wrap of the rest in the event loop, as the program runs it (the counters: the longest
+// turn of the loop, and the time until all is wrapped anew).
 void LargeResize(benchmark::State &state)
 {
     const bool ours = state.range(0) == 1;
     auto e = largeEditor(ours, large());
     settle(e.get(), ours);
     int i = 0;
+    double longest = 0;
+    double total = 0;
     for (auto _ : state) {
         e->setFixedSize((++i & 1) ? 560 : 600, 400);
         e->viewport()->repaint();
+        state.PauseTiming();
+        const Background background = runBackground(e.get(), ours);
+        longest = std::max(longest, background.longestMs);
+        total += background.totalMs;
+        state.ResumeTiming();
     }
+    state.counters["longest_turn_ms"] = longest;
+    state.counters["rewrap_ms"] = total / std::max<double>(1, double(state.iterations()));
 }
 BENCHMARK(LargeResize)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(4);
 
@@ -361,6 +431,28 @@ void LargeSelectAllBold(benchmark::State &state)
     }
 }
 BENCHMARK(LargeSelectAllBold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// ---- the 1.8 M-character RTF file, typed in at its top ----
+
+const QByteArray &bigLo()
+{
+    static const QByteArray text = [] {
+        QFile file(QStringLiteral(BIG_LO_RTF));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", BIG_LO_RTF);
+        return file.readAll();
+    }();
+    return text;
+}
+
+void BigLoKeystrokeTop(benchmark::State &state)
+{
+    const bool ours = state.range(0) == 1;
+    auto e = largeEditor(ours, bigLo());
+    settle(e.get(), ours);
+    typeAt(state, e.get(), 0, Qt::Key_X, QStringLiteral("x"));
+}
+BENCHMARK(BigLoKeystrokeTop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

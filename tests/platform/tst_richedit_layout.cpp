@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 using namespace richedit_test;
@@ -117,6 +118,10 @@ private slots:
     void linesMatchTheStockLayout();
     void longWordsWrapAnywhere_data();
     void longWordsWrapAnywhere();
+    void caretsAndHitsMatchTheStockLayout_data();
+    void caretsAndHitsMatchTheStockLayout();
+    void scrollBarsFollowTheText_data();
+    void scrollBarsFollowTheText();
     void paintsAsTheStockLayout_data();
     void paintsAsTheStockLayout();
 };
@@ -386,16 +391,27 @@ void TestRichEditLayout::linesMatchTheStockLayout()
 void TestRichEditLayout::longWordsWrapAnywhere_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("one long word") << QString(3000, 'w');
-    QTest::newRow("long word after short ones") << "short words " + QString(3000, 'w') + " and more words after it";
-    QTest::newRow("two long words") << QString(900, 'a') + " " + QString(900, 'b');
+    QTest::addColumn<int>("largeFrom"); // from there on 40 pt
+    QTest::newRow("one long word") << QString(3000, 'w') << -1;
+    QTest::newRow("long word after short ones") << "short words " + QString(3000, 'w') + " and more words after it" << -1;
+    QTest::newRow("two long words") << QString(900, 'a') + " " + QString(900, 'b') << -1;
+    QTest::newRow("long word in a larger font") << "ab " + QString(20, 'w') << 3;
 }
 
 void TestRichEditLayout::longWordsWrapAnywhere()
 {
     // No line is wider than the editor, and the lines break where the stock layout breaks.
     QFETCH(QString, text);
+    QFETCH(int, largeFrom);
     auto edit = makeEditor(text, 0, 0, true);
+    if (largeFrom >= 0) {
+        edit->setSelStart(largeFrom);
+        edit->setSelLength(int(text.size()) - largeFrom);
+        QTextCharFormat large;
+        large.setFontPointSize(40);
+        edit->mergeCurrentCharFormat(large);
+        edit->finishLayout();
+    }
     const QTextBlock block = edit->document()->firstBlock();
     const QTextLayout *layout = block.layout();
     QVERIFY(layout->lineCount() > 3);
@@ -408,6 +424,84 @@ void TestRichEditLayout::longWordsWrapAnywhere()
     edit->setSelStart(int(text.size()) / 2);
     QTest::keyClicks(edit.get(), "typed");
     edit->finishLayout();
+    QCOMPARE(differenceFromStock(edit->document()), QString());
+}
+
+void TestRichEditLayout::caretsAndHitsMatchTheStockLayout_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("width");
+    QTest::newRow("paragraph borders") << "d0rtf-RTF-test.rtf" << false << 500;
+    QTest::newRow("lines closer than their height") << "rtfpipe-escaped_text.rtf" << true << 260;
+    QTest::newRow("a line wider than the window") << "pandoc-footnote.rtf" << false << 500;
+}
+
+void TestRichEditLayout::caretsAndHitsMatchTheStockLayout()
+{
+    // The caret's place at every position, and the position a click gives on every pixel row.
+    QFETCH(QString, file);
+    QFETCH(bool, wrap);
+    QFETCH(int, width);
+    const QString path = QStringLiteral(VEMRA_SHARED_DIR "/rtf-corpus/") + file;
+    if (!QFile::exists(path))
+        QSKIP("the shared RTF corpus is missing");
+    auto edit = makeEditor("", 0, 0, wrap);
+    edit->setFixedSize(width, 300);
+    edit->Lines().LoadFromFile(path);
+    edit->finishLayout();
+    QTextDocument *doc = edit->document();
+    const std::unique_ptr<QTextDocument> stock = stockCopy(doc);
+    const auto caret = [](QTextDocument *d, int position) {
+        const QTextBlock block = d->findBlock(position);
+        const QRectF bounds = d->documentLayout()->blockBoundingRect(block);
+        const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+        return QPointF(bounds.left() + line.cursorToX(position - block.position()), bounds.top() + line.y());
+    };
+    for (int position = 0; position < doc->characterCount(); ++position)
+        QVERIFY2(caret(doc, position) == caret(stock.get(), position),
+                 qPrintable(QString("caret at %1: (%2, %3), stock (%4, %5)").arg(position)
+                                .arg(caret(doc, position).x()).arg(caret(doc, position).y())
+                                .arg(caret(stock.get(), position).x()).arg(caret(stock.get(), position).y())));
+    const qreal height = doc->documentLayout()->documentSize().height();
+    for (int y = 0; y < int(height); ++y)
+        for (const qreal x : {10.0, 100.0}) {
+            const int ours = doc->documentLayout()->hitTest(QPointF(x, y), Qt::FuzzyHit);
+            const int theirs = stock->documentLayout()->hitTest(QPointF(x, y), Qt::FuzzyHit);
+            QVERIFY2(ours == theirs, qPrintable(QString("hit at (%1, %2): %3, stock %4").arg(x).arg(y).arg(ours).arg(theirs)));
+        }
+}
+
+void TestRichEditLayout::scrollBarsFollowTheText_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("width");
+    // Taller than its estimate, a little taller than the window.
+    QTest::newRow("vertical") << "jstrip-TX_RTF32_18.0.541.501.rtf" << true << 260;
+    QTest::newRow("horizontal, wrap off") << "pandoc-footnote.rtf" << false << 500;
+}
+
+void TestRichEditLayout::scrollBarsFollowTheText()
+{
+    // Opened as the program opens it, with nothing but the event loop after it.
+    QFETCH(QString, file);
+    QFETCH(bool, wrap);
+    QFETCH(int, width);
+    const QString path = QStringLiteral(VEMRA_SHARED_DIR "/rtf-corpus/") + file;
+    if (!QFile::exists(path))
+        QSKIP("the shared RTF corpus is missing");
+    auto edit = makeEditor("", 0, 0, wrap);
+    edit->setFixedSize(width, 300);
+    edit->Lines().LoadFromFile(path);
+    QTest::qWait(300);
+    const QSizeF size = edit->document()->documentLayout()->documentSize();
+    QScrollBar *bar = wrap ? edit->verticalScrollBar() : edit->horizontalScrollBar();
+    const int room = wrap ? edit->viewport()->height() : edit->viewport()->width();
+    QVERIFY2((wrap ? size.height() : size.width()) > room, "the text fits: the case shows nothing");
+    QCOMPARE(bar->maximum(), int(wrap ? size.height() : size.width()) - room);
+    if (wrap)
+        QCOMPARE(edit->document()->pageSize().width(), qreal(edit->viewport()->width()));
     QCOMPARE(differenceFromStock(edit->document()), QString());
 }
 
