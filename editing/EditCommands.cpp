@@ -4,6 +4,8 @@
 #include "editing/Unit2.h"
 #include "platform/Errors.h"
 
+#include <QTimer>
+
 // Each command names the editor, whatever control has the focus.
 
 void TForm1::Undo1Click()
@@ -47,14 +49,29 @@ void TForm1::createFindDialogs()
     });
 }
 
+namespace {
+
+// Copying a large document's text for the first search takes a noticeable moment; done once
+// the dialog is on screen, it is over before the find text is typed.
+void prepareSearchSoon(plat::TRichEdit *editor)
+{
+    QTimer::singleShot(0, editor, [editor] {
+        plat::guarded([editor] { editing::prepareSearch(*editor); });
+    });
+}
+
+} // namespace
+
 void TForm1::Find1Click()
 {
     FindDialog1->Execute();
+    prepareSearchSoon(memo1);
 }
 
 void TForm1::Replace1Click()
 {
     ReplaceDialog1->Execute();
+    prepareSearchSoon(memo1);
 }
 
 void TForm1::FindDialog1Find(TFindDialog *Sender)

@@ -15,9 +15,10 @@ namespace editing {
 
 namespace {
 
-// A copy of a document's text, kept from one search to the next while the document stays
-// unchanged: pressing Find Next again then costs the scan alone, not another copy of the
-// whole text. Any change drops it at once, so a copy never outlives its text.
+// A copy of a document's text, kept from one search to the next: pressing Find Next again
+// costs the scan alone, not another copy of the whole text. A change only marks the part
+// it touched; the next search copies that part afresh, and the whole text only when the
+// changes leave no sound account of what they touched.
 class TextCopy : public QObject
 {
     Q_OBJECT
@@ -27,23 +28,51 @@ public:
         auto *copy = doc->findChild<TextCopy *>(QString(), Qt::FindDirectChildrenOnly);
         if (!copy)
             copy = new TextCopy(doc);
-        if (!copy->m_valid) {
-            copy->m_text = doc->toRawText();
-            copy->m_valid = true;
-        }
+        copy->bringUpToDate(doc);
         return copy->m_text;
     }
 
 private:
+    static constexpr qsizetype Unchanged = std::numeric_limits<qsizetype>::max();
+
     explicit TextCopy(QTextDocument *doc) : QObject(doc)
     {
-        connect(doc, &QTextDocument::contentsChange, this, [this] {
-            m_text = QString();
-            m_valid = false;
-        });
+        connect(doc, &QTextDocument::contentsChange, this,
+                [this, doc](int position, int, int added) {
+                    // Everything before the earliest change and after the latest one, counted
+                    // from the end, is as the copy has it.
+                    const qsizetype length = doc->characterCount() - 1;
+                    m_head = std::min<qsizetype>(m_head, std::max(0, position));
+                    m_tail = std::min<qsizetype>(
+                        m_tail, std::max<qsizetype>(0, length - position - added));
+                });
     }
+
+    void bringUpToDate(QTextDocument *doc)
+    {
+        const qsizetype length = doc->characterCount() - 1;
+        if (m_valid && m_head == Unchanged)
+            return;
+        const qsizetype head = m_head, tail = m_tail;
+        m_head = m_tail = Unchanged;
+        // Where most of the text changed, one whole copy is the cheaper way.
+        if (m_valid && head <= length - tail && head <= m_text.size() - tail
+            && length - tail - head <= length / 2) {
+            QTextCursor middle(doc);
+            middle.setPosition(int(head));
+            middle.setPosition(int(length - tail), QTextCursor::KeepAnchor);
+            m_text.replace(head, m_text.size() - tail - head, middle.selectedText());
+            if (m_text.size() == length)
+                return;
+        }
+        m_text = doc->toRawText();
+        m_valid = true;
+    }
+
     QString m_text;
     bool m_valid = false;
+    qsizetype m_head = Unchanged; // the unchanged text before the changes
+    qsizetype m_tail = Unchanged; // and after them, in characters from the end
 };
 
 // The editor's text as the search reads it. Converting the whole document to the editor's
@@ -147,6 +176,11 @@ void replaceRanges(QTextDocument *doc, const QList<int> &starts, const QList<int
 }
 
 } // namespace
+
+void prepareSearch(plat::TRichEdit &edit)
+{
+    TextCopy::of(edit.document());
+}
 
 bool findNext(plat::TRichEdit &edit, const QString &what)
 {

@@ -11,6 +11,10 @@ class TRichEdit;
 // search that finds nothing sounds the platform's beep and leaves the selection alone.
 namespace editing {
 
+// Brings the search's copy of the editor's text up to date ahead of the first search: a
+// dialog that is about to search calls it while the user types the find text.
+void prepareSearch(plat::TRichEdit &edit);
+
 // Selects the next occurrence of what behind the selection and scrolls it into view.
 // Returns false, after the beep, when there is none.
 bool findNext(plat::TRichEdit &edit, const QString &what);

@@ -243,6 +243,16 @@ RunProps Writer::propsOf(const QTextFragment &fragment)
 
 RunProps Writer::propsOfBlock(const QTextBlock &block)
 {
+    // A highlight or a raise on an empty paragraph has no text to show, and would be written
+    // outside a group of its own: it is left out, a highlight's colour too.
+    const QTextCharFormat blockFormat = block.charFormat();
+    if (blockFormat.hasProperty(QTextFormat::BackgroundBrush)
+        || blockFormat.hasProperty(QTextFormat::TextVerticalAlignment)) {
+        QTextCharFormat format = blockFormat;
+        format.clearBackground();
+        format.clearProperty(QTextFormat::TextVerticalAlignment);
+        return makeProps(format);
+    }
     const int index = block.charFormatIndex();
     auto it = m_props.find(index);
     if (it == m_props.end())
@@ -333,16 +343,11 @@ void Writer::writeProps(const RunProps &p)
         p.strike ? m_out.append("\\strike") : m_out.append("\\strike0");
     if (all || p.color != c.color)
         word("cf", p.color);
-    // Written only where text has them, so documents without them are written as before.
+    // Written only where text has them, so documents without them are written as before;
+    // a highlight and a raise only inside a group of their own.
     if (p.highlight != c.highlight)
         word("highlight", p.highlight);
     if (p.vertical != c.vertical) {
-        // Some readers know no \nosupersub and take \super0 or \sub0 instead; with both,
-        // every reader ends the raised or lowered text where it ends.
-        if (c.vertical == 1)
-            m_out.append("\\super0");
-        else if (c.vertical == 2)
-            m_out.append("\\sub0");
         if (p.vertical == 1)
             m_out.append("\\super");
         else if (p.vertical == 2)
@@ -505,9 +510,26 @@ void Writer::writeParagraph(const QTextBlock &block)
             part = part.mid(from, to - from);
         }
         const RunProps props = propsOf(f);
-        writeProps(props);
         wroteRun = true;
+        if (props.highlight == 0 && props.vertical == 0) {
+            writeProps(props);
+            writeText(part, props);
+            continue;
+        }
+        // A highlight, a superscript or a subscript is written in a group of its own and
+        // ends with it: readers differ on the words that end them (one takes \highlight0
+        // for black, one drops raised text that a group does not hold, one ignores
+        // \nosupersub).
+        const RunProps outside = m_current;
+        const bool outsideValid = m_currentValid;
+        m_out.append('{');
+        m_needDelimiter = false;
+        writeProps(props);
         writeText(part, props);
+        m_out.append('}');
+        m_needDelimiter = false;
+        m_current = outside;
+        m_currentValid = outsideValid;
     }
     if (!wroteRun) {
         // An empty paragraph keeps its character format, the size of its line.

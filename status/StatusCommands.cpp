@@ -3,9 +3,9 @@
 
 #include "status/StatusLine.h"
 #include "status/StatusPace.h"
+#include "status/Unit3.h"
 
 #include <QPointer>
-#include "status/Unit3.h"
 
 void TForm1::RefreshStatusLine()
 {

@@ -70,8 +70,8 @@ void FindNextAtTheEnd(benchmark::State &state)
 }
 BENCHMARK(FindNextAtTheEnd)->Unit(benchmark::kMillisecond);
 
-// ...while after a change it copies the text afresh. The change is made behind the
-// occurrence, so that no relayout of the document is timed with the search.
+// ...while after a change it copies afresh only what the change touched. The change is made
+// behind the occurrence, so that no relayout of the document is timed with the search.
 void FindNextAtTheEndAfterAChange(benchmark::State &state)
 {
     plat::TRichEdit *edit = bigEditor();
@@ -88,6 +88,45 @@ void FindNextAtTheEndAfterAChange(benchmark::State &state)
     }
 }
 BENCHMARK(FindNextAtTheEndAfterAChange)->Unit(benchmark::kMillisecond);
+
+// A character typed at the very start moves the whole copy along by one.
+void FindNextAtTheEndAfterTypingAtTheStart(benchmark::State &state)
+{
+    plat::TRichEdit *edit = bigEditor();
+    QTextCursor start(edit->document());
+    for (auto _ : state) {
+        state.PauseTiming();
+        start.setPosition(0);
+        start.insertText(QStringLiteral("x"));
+        edit->setSelStart(0);
+        state.ResumeTiming();
+        if (!editing::findNext(*edit, QStringLiteral("needle")))
+            state.SkipWithError("not found");
+    }
+    // The document goes back as it was for the cases after this one.
+    for (benchmark::IterationCount i = 0; i < state.iterations(); ++i) {
+        start.setPosition(0);
+        start.deleteChar();
+    }
+}
+BENCHMARK(FindNextAtTheEndAfterTypingAtTheStart)->Unit(benchmark::kMillisecond);
+
+// The first copy of a newly opened document's text, which the find and replace commands
+// make once their dialog is on screen; the first Find Next then costs what FindNextAtTheEnd
+// does.
+void PrepareSearchAfterOpening(benchmark::State &state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto edit = makeEditor(100000);
+        state.ResumeTiming();
+        editing::prepareSearch(*edit);
+        state.PauseTiming();
+        edit.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(PrepareSearchAfterOpening)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Every paragraph's "target" replaced: 10,000 in 1 MB, 100,000 in 10 MB.
 void ReplaceAll(benchmark::State &state)

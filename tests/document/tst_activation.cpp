@@ -112,6 +112,9 @@ private slots:
 
         QCOMPARE(Form1->ComboBox1->currentText(), plat::sansSerifSubstitute());
         QCOMPARE(Form1->Edit1->currentText(), QStringLiteral("12"));
+        // Entering the default name is typing in the box, which keeps the focus there; the
+        // first activation still ends with it in the editor.
+        QVERIFY(Form1->memo1->hasFocus());
         QStringList list;
         for (int i = 0; i < Form1->ComboBox1->count(); ++i)
             list << Form1->ComboBox1->itemText(i);

@@ -1,9 +1,11 @@
 #include "editing/EditorSearch.h"
 #include "editing/FindDialogs.h"
 #include "editing/GoTo.h"
+#include "editing/Search.h"
 #include "main_window/Unit1.h"
 #include "platform/Application.h"
 #include "platform/RichEdit.h"
+#include "platform/RichEditText.h"
 #include "tests/common/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -31,6 +34,7 @@ private slots:
     void replace_data();
     void replace();
     void searchSeesEveryChange();
+    void searchFollowsManyEdits();
     void replacementIsNotUndoable();
     void replacementTakesTheFormatOfWhatItReplaces();
     void resultIsScrolledIntoView_data();
@@ -240,6 +244,67 @@ void TestFindReplace::searchSeesEveryChange()
     QCOMPARE(findFromStart("x"), QStringLiteral("4+1"));
     edit->Lines().Clear();
     QCOMPARE(findFromStart("x"), QStringLiteral("beep"));
+}
+
+// Edits of every kind, each followed by searches for pieces of the text as it now is: every
+// search must land where a search of the editor's own text does.
+void TestFindReplace::searchFollowsManyEdits()
+{
+    plat::TRichEdit *edit = makeEditor(QStringLiteral("alpha beta\r\ngamma delta\r\nepsilon"), 0);
+    QRandomGenerator random(20261222);
+    const QStringList pieces = {"a", "b ", "\r\n", "xyz", "alpha", "\r\nnew line\r\n", "é"};
+    auto at = [&](int limit) { return limit > 0 ? int(random.bounded(limit + 1)) : 0; };
+    for (int step = 0; step < 400; ++step) {
+        QTextCursor c(edit->document());
+        const int length = edit->document()->characterCount() - 1;
+        c.setPosition(at(length));
+        switch (random.bounded(7)) {
+        case 0:
+        case 1:
+            c.insertText(plat::text::fromEditorText(pieces[random.bounded(pieces.size())]));
+            break;
+        case 2:
+            c.setPosition(std::min(length, c.position() + at(6)), QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+            break;
+        case 3: {
+            QTextCharFormat bold;
+            bold.setFontWeight(random.bounded(2) ? QFont::Bold : QFont::Normal);
+            c.setPosition(std::min(length, c.position() + at(8)), QTextCursor::KeepAnchor);
+            c.mergeCharFormat(bold);
+            break;
+        }
+        case 4:
+            edit->document()->undo();
+            break;
+        case 5:
+            edit->setSelStart(at(edit->GetTextLen()));
+            edit->setSelLength(at(4));
+            edit->setSelText(pieces[random.bounded(pieces.size())]);
+            break;
+        default:
+            editing::replace(*edit, QStringLiteral("a"), QStringLiteral("A\r\n"), false);
+            break;
+        }
+        const QString text = edit->GetTextBuf();
+        for (int probe = 0; probe < 3 && !text.isEmpty(); ++probe) {
+            const int from = at(int(text.size()) - 1);
+            QString what = text.mid(from, 1 + at(5));
+            if (what.endsWith(u'\r'))
+                what.chop(1);
+            if (what.isEmpty() || what.startsWith(u'\n'))
+                continue;
+            const int start = at(from);
+            edit->setSelStart(start);
+            // A start inside a line break counts from the line's end, as the editor has it.
+            const qsizetype expected = editing::findForward(text, what, edit->SelStart());
+            QVERIFY(expected >= 0);
+            QVERIFY2(editing::findNext(*edit, what),
+                     qPrintable(QStringLiteral("step %1: '%2' from %3").arg(step).arg(what).arg(start)));
+            QCOMPARE(edit->SelStart(), int(expected));
+            QCOMPARE(edit->SelText(), what);
+        }
+    }
 }
 
 void TestFindReplace::replacementIsNotUndoable()

@@ -214,6 +214,8 @@ void tst_CaptionsX11::windowCaptions_data()
     QTest::newRow("date and time") << "datetime" << "Date/Time";
     QTest::newRow("special symbols") << "symbols" << "Special symbols";
     QTest::newRow("font dialog") << "font" << "Font";
+    QTest::newRow("find") << "find" << "Find";
+    QTest::newRow("replace") << "replace" << "Replace";
 }
 
 void tst_CaptionsX11::windowCaptions()
@@ -224,6 +226,7 @@ void tst_CaptionsX11::windowCaptions()
     const QHash<QString, QWidget *> windows = {
         {"main", Form1}, {"goto", Goto_dialog}, {"about", Form3},
         {"datetime", Form4}, {"symbols", Form5}, {"font", &font},
+        {"find", Form1->FindDialog1}, {"replace", Form1->ReplaceDialog1},
     };
     QWidget *shown = windows.value(window);
     QVERIFY(shown);

@@ -64,6 +64,14 @@ public:
         settle();
     }
 
+    // The edit in both, and the event loop once: what is pending in the layouts stays so.
+    void applyUnsettled(const std::function<void(TRichEdit &)> &edit)
+    {
+        edit(*m_ours);
+        edit(*m_stock);
+        QApplication::processEvents();
+    }
+
     // Reads the file into both, as the program does; settled unless the event loop alone is
     // to finish the layout.
     void load(const QString &path, bool settled = true)
@@ -106,13 +114,13 @@ public:
         const int count = int(starts.size()) - (doc->lastBlock().length() == 1 ? 1 : 0);
         const int ourCount = m_ours->Lines().Count();
         for (int line = 0; line < std::min(count, ourCount); ++line) {
-            const QString at = QStringLiteral("line %1 (\"%2\"): ").arg(line).arg(m_ours->Lines().Strings(line).left(40));
+            const auto at = [&] { return QStringLiteral("line %1 (\"%2\"): ").arg(line).arg(m_ours->Lines().Strings(line).left(40)); };
             if (m_ours->LineIndex(line) != starts[line])
-                return at + QStringLiteral("starts at %1, stock %2").arg(m_ours->LineIndex(line)).arg(starts[line]);
+                return at() + QStringLiteral("starts at %1, stock %2").arg(m_ours->LineIndex(line)).arg(starts[line]);
             if (m_ours->LineFromChar(starts[line]) != line)
-                return at + QStringLiteral("its start is on line %1").arg(m_ours->LineFromChar(starts[line]));
+                return at() + QStringLiteral("its start is on line %1").arg(m_ours->LineFromChar(starts[line]));
             if (line > 0 && m_ours->LineFromChar(starts[line] - 1) != line - 1)
-                return at + QStringLiteral("the character before it is on line %1").arg(m_ours->LineFromChar(starts[line] - 1));
+                return at() + QStringLiteral("the character before it is on line %1").arg(m_ours->LineFromChar(starts[line] - 1));
         }
         if (ourCount != count)
             return QStringLiteral("%1 lines, stock %2").arg(ourCount).arg(count);
@@ -138,17 +146,19 @@ public:
         return QString();
     }
 
-    // The position under points spread over the viewport, the top of the text in view.
-    QString hitDifference()
+    // The position under points spread over the viewport.
+    // The caret at place and scrolled into view first.
+    QString hitDifference(int place = 0)
     {
-        apply([](TRichEdit &e) { e.setSelStart(0); });
+        apply([place](TRichEdit &e) { e.setSelStart(place); });
         const QSize size = m_stock->viewport()->size();
         for (int y = 2; y < size.height(); y += 23) {
             for (int x = 1; x < size.width(); x += 37) {
                 const int a = m_ours->cursorForPosition(QPoint(x, y)).position();
                 const int b = m_stock->cursorForPosition(QPoint(x, y)).position();
                 if (a != b)
-                    return QStringLiteral("hit at (%1,%2): %3, stock %4").arg(x).arg(y).arg(a).arg(b);
+                    return QStringLiteral("hit at (%1,%2) scrolled %3: %4, stock %5")
+                        .arg(x).arg(y).arg(m_stock->verticalScrollBar()->value()).arg(a).arg(b);
             }
         }
         return QString();
@@ -370,6 +380,8 @@ private slots:
     void backgroundLayoutSettles();
     void randomEdits_data();
     void randomEdits();
+    void largeDocument_data();
+    void largeDocument();
     void keysMoveAlike_data();
     void keysMoveAlike();
     void corpusPaint_data() { addCorpusRows(); }
@@ -448,14 +460,20 @@ void TestLayoutEquivalence::backgroundLayoutSettles()
 
 void TestLayoutEquivalence::randomEdits_data()
 {
+    // Settled: both laid out completely after every step. Unsettled: the steps come while
+    // the layouts are still at work in the background, compared every ten steps.
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed : {11u, 12u, 13u, 14u, 15u, 16u, 17u, 18u, 19u, 20u})
-        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+    QTest::addColumn<bool>("settled");
+    for (quint32 seed = 11; seed <= 20; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed << true;
+    for (quint32 seed = 21; seed <= 23; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("seed %1, unsettled").arg(seed))) << seed << false;
 }
 
 void TestLayoutEquivalence::randomEdits()
 {
     QFETCH(quint32, seed);
+    QFETCH(bool, settled);
     QRandomGenerator random(seed);
     const auto someWords = [&random](int most) { return words(random, most); };
     Pair pair(QSize(420, 300), true);
@@ -547,7 +565,14 @@ void TestLayoutEquivalence::randomEdits()
         }
         }
         log << what;
-        pair.apply(edit);
+        if (settled) {
+            pair.apply(edit);
+        } else {
+            pair.applyUnsettled(edit);
+            if (step % 10 != 9)
+                continue;
+            pair.settle();
+        }
         const QString where = QStringLiteral(" (seed %1, step %2)").arg(seed).arg(step);
         const bool sameText = pair.ours().GetTextBuf() == pair.stock().GetTextBuf();
         QString difference = sameText ? pair.viewportDifference() : QStringLiteral("texts differ");
@@ -571,6 +596,61 @@ void TestLayoutEquivalence::randomEdits()
     const QString paint = paintDifference(pair);
     expectKnownFault("paint");
     QVERIFY2(paint.isEmpty(), qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(paint)));
+}
+
+void TestLayoutEquivalence::largeDocument_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::newRow("wrap on") << true;
+    QTest::newRow("wrap off") << false;
+}
+
+void TestLayoutEquivalence::largeDocument()
+{
+    // 3,000 paragraphs: lines, hits and paint far down as well as at the top, and after
+    // edits in the middle.
+    QFETCH(bool, wrap);
+    QRandomGenerator random(5);
+    QStringList parts;
+    for (int i = 0; i < 100; ++i)
+        parts << generatedText(random);
+    const QString text = parts.join("\r\n");
+    Pair pair(QSize(420, 300), wrap);
+    pair.apply([&](TRichEdit &e) { e.setSelText(text); });
+    const QString viewport = pair.viewportDifference();
+    expectKnownFault("viewport");
+    QVERIFY2(viewport.isEmpty(), qPrintable(viewport));
+    if (!viewport.isEmpty())
+        return;
+    // Each check gathers what it finds at every place, before and after the edits.
+    QString lines = pair.lineDifference();
+    QString hits;
+    QString paints;
+    const int length = pair.ours().GetTextLen();
+    const auto look = [&](int place) {
+        hits += pair.hitDifference(place);
+        const QString paint = paintDifference(pair);
+        if (!paint.isEmpty())
+            paints += QStringLiteral("caret at %1: %2; ").arg(place).arg(paint);
+    };
+    for (int place : {length / 3, 2 * length / 3, length})
+        look(place);
+    pair.apply([length](TRichEdit &e) {
+        e.setSelStart(length / 2);
+        QTest::keyClicks(&e, QStringLiteral("typed in the middle "));
+        QTest::keyClick(&e, Qt::Key_Return);
+        e.setSelStart(length / 3);
+        e.setSelLength(700);
+        QTest::keyClick(&e, Qt::Key_Delete);
+    });
+    lines += pair.lineDifference();
+    look(length / 2);
+    expectKnownFault("lines");
+    QVERIFY2(lines.isEmpty(), qPrintable(lines));
+    expectKnownFault("hit");
+    QVERIFY2(hits.isEmpty(), qPrintable(hits));
+    expectKnownFault("paint");
+    QVERIFY2(paints.isEmpty(), qPrintable(paints));
 }
 
 void TestLayoutEquivalence::keysMoveAlike_data()

@@ -153,6 +153,7 @@ private slots:
     void writtenForm();
     void raisedTextEnds_data();
     void raisedTextEnds();
+    void highlightInAGroupOfItsOwn();
     void selection_data();
     void selection();
     void fontCharsetSurvives();
@@ -228,20 +229,21 @@ void TestRtfWriter::writtenForm()
     QVERIFY2(rtf.contains(expected), rtf.constData());
 }
 
-// The end of a superscript or subscript in the forms all readers take: pandoc ignores
-// \nosupersub and keeps the rest of the paragraph raised.
+// A superscript or subscript is written in a group of its own, the one form every reader
+// ends where it ends: one drops raised text after \pard that no group holds, one ignores
+// \nosupersub.
 void TestRtfWriter::raisedTextEnds_data()
 {
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("second");
-    QTest::addColumn<QByteArray>("expected"); // between the two runs' texts
+    QTest::addColumn<QByteArray>("expected");
 
     const int super = QTextCharFormat::AlignSuperScript, sub = QTextCharFormat::AlignSubScript,
               normal = QTextCharFormat::AlignNormal;
-    QTest::newRow("superscript to normal") << super << normal << QByteArray("\\super0\\nosupersub ");
-    QTest::newRow("subscript to normal") << sub << normal << QByteArray("\\sub0\\nosupersub ");
-    QTest::newRow("superscript to subscript") << super << sub << QByteArray("\\super0\\sub ");
-    QTest::newRow("normal to superscript") << normal << super << QByteArray("\\super ");
+    QTest::newRow("superscript to normal") << super << normal << QByteArray("a{\\super x}y");
+    QTest::newRow("subscript to normal") << sub << normal << QByteArray("a{\\sub x}y");
+    QTest::newRow("superscript to subscript") << super << sub << QByteArray("a{\\super x}{\\sub y}");
+    QTest::newRow("normal to superscript") << normal << super << QByteArray("ax{\\super y}");
 }
 
 void TestRtfWriter::raisedTextEnds()
@@ -252,12 +254,40 @@ void TestRtfWriter::raisedTextEnds()
     QTextDocument doc;
     QTextCursor cursor(&doc);
     QTextCharFormat f;
+    cursor.insertText(QStringLiteral("a"), f);
     f.setVerticalAlignment(QTextCharFormat::VerticalAlignment(first));
     cursor.insertText(QStringLiteral("x"), f);
     f.setVerticalAlignment(QTextCharFormat::VerticalAlignment(second));
     cursor.insertText(QStringLiteral("y"), f);
     const QByteArray rtf = rtf::writeRtf(&doc);
-    QVERIFY2(rtf.contains('x' + expected + 'y'), rtf.constData());
+    QVERIFY2(rtf.contains(expected), rtf.constData());
+    QVERIFY2(!rtf.contains("\\nosupersub"), rtf.constData());
+}
+
+// One reader takes \highlight0 for black: a highlight ends with its group instead.
+void TestRtfWriter::highlightInAGroupOfItsOwn()
+{
+    QTextDocument doc;
+    QTextCursor cursor(&doc);
+    QTextCharFormat plain, marked;
+    marked.setBackground(QColor(Qt::yellow));
+    cursor.insertText(QStringLiteral("a "), plain);
+    cursor.insertText(QStringLiteral("marked"), marked);
+    cursor.insertText(QStringLiteral(" b"), plain);
+    cursor.insertBlock(QTextBlockFormat(), marked); // an empty paragraph with the highlight
+    cursor.insertBlock(QTextBlockFormat(), plain);
+    cursor.insertText(QStringLiteral("c"), plain);
+    const QByteArray rtf = rtf::writeRtf(&doc);
+    QVERIFY2(rtf.contains("a {\\highlight1 marked} b"), rtf.constData());
+    QVERIFY2(!rtf.contains("\\highlight0"), rtf.constData());
+
+    QTextDocument back;
+    QVERIFY(rtf::readRtf(rtf, &back));
+    QCOMPARE(back.toPlainText(), QStringLiteral("a marked b\n\nc"));
+    for (QTextBlock block = back.begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it)
+            QCOMPARE(it.fragment().charFormat().hasProperty(QTextFormat::BackgroundBrush),
+                     it.fragment().text() == QStringLiteral("marked"));
 }
 
 void TestRtfWriter::selection_data()
