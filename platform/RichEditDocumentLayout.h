@@ -121,7 +121,7 @@ private:
     int nextPending(int from) const;
     Advances *advancesFor(const QFont &font) const;
     void drawBullet(QPainter *painter, const QTextBlock &block, const QPointF &offset,
-                    const PaintContext &context) const;
+                    const PaintContext &context, const QTextCharFormat *selected) const;
 
     mutable HeightIndex m_heights;
     mutable std::vector<char> m_laidOut;

@@ -14,18 +14,42 @@
 namespace plat::richedit {
 
 void DocumentLayout::drawBullet(QPainter *painter, const QTextBlock &block, const QPointF &offset,
-                                const PaintContext &context) const
+                                const PaintContext &context, const QTextCharFormat *selected) const
 {
     const QTextLayout *layout = block.layout();
     if (layout->lineCount() == 0)
         return;
     const QTextCharFormat format = block.charFormat();
+    const QTextLine line = layout->lineAt(0);
+    {
+        // Where the stock layout puts its disc: a space before the text, a third of a line
+        // wide and high, in whole pixels from the text's start.
+        QFont font = format.font();
+        if (paintDevice())
+            font = QFont(font, paintDevice());
+        const QFontMetricsF metrics(font);
+        const qreal size = metrics.lineSpacing() / 3;
+        const QPointF start = offset.toPoint() + line.naturalTextRect().topLeft().toPoint();
+        const QRectF disc(start + QPointF(-metrics.horizontalAdvance(u' ') - size, metrics.height() / 2 - size / 2),
+                          QSizeF(size, size));
+        if (disc.left() >= 0) {
+            painter->save();
+            painter->setRenderHint(QPainter::Antialiasing);
+            // A selection from before the paragraph shows behind the disc; the disc keeps
+            // the text colour of the palette.
+            if (selected)
+                painter->fillRect(disc, selected->background());
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(context.palette.brush(QPalette::Text));
+            painter->drawEllipse(disc);
+            painter->restore();
+            return;
+        }
+    }
+    // The stock disc would leave the editing area: the control's own, in the room that is left.
     const QFont font = format.font().resolve(document()->defaultFont());
     const QFontMetricsF metrics(font, paintDevice());
-    const QTextLine line = layout->lineAt(0);
     const qreal textX = offset.x() + line.naturalTextRect().left();
-    // A space's width before the text, as wide and high as a third of a line; where that
-    // would leave the editing area, in the room that is left.
     qreal size = std::floor(metrics.lineSpacing() / 3);
     const qreal left = std::max<qreal>(0, textX - metrics.horizontalAdvance(u' ') - size);
     size = std::max<qreal>(3, std::min(size, textX - 1 - left));
@@ -74,9 +98,12 @@ void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
         const int length = block.length();
 
         QList<QTextLayout::FormatRange> selections;
+        const QTextCharFormat *selected = nullptr; // a selection from before the paragraph into it
         for (const Selection &range : context.selections) {
             const int start = range.cursor.selectionStart() - position;
             const int end = range.cursor.selectionEnd() - position;
+            if (start < 0 && end >= 1)
+                selected = &range.format;
             if (start < length && end > 0 && end > start) {
                 selections.append(QTextLayout::FormatRange{start, end - start, range.format});
             } else if (!range.cursor.hasSelection() && range.format.hasProperty(QTextFormat::FullWidthSelection)
@@ -93,7 +120,7 @@ void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
             painter->fillRect(QRectF(offset, QSizeF(m_geometry.width - 2 * margin, m_heights.height(n))),
                               format.background());
         if (block.textList())
-            drawBullet(painter, block, offset, context);
+            drawBullet(painter, block, offset, context, selected);
         painter->setPen(context.palette.color(QPalette::Text));
         layout->draw(painter, QPointF(), selections, clip & textArea);
         int cursor = context.cursorPosition;
