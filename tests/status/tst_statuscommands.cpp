@@ -238,15 +238,29 @@ void TestStatusCommands::statusBarTwice()
 void TestStatusCommands::background_data()
 {
     QTest::addColumn<bool>("confirm");
-    QTest::newRow("OK with yellow") << true;
-    QTest::newRow("Cancel") << false;
+    QTest::addColumn<QColor>("fontColour"); // chosen first with the font colour command
+    QTest::addColumn<QColor>("openedWith");
+    QTest::newRow("OK with yellow") << true << QColor() << QColor(Qt::black);
+    QTest::newRow("Cancel") << false << QColor() << QColor(Qt::black);
+    // One dialog serves both commands: it opens with the colour confirmed last.
+    QTest::newRow("Cancel after a green font colour")
+        << false << QColor(Qt::green) << QColor(Qt::green);
 }
 
 void TestStatusCommands::background()
 {
     QFETCH(bool, confirm);
+    QFETCH(QColor, fontColour);
+    QFETCH(QColor, openedWith);
     memo()->SelectAll();
     memo()->setSelText(QStringLiteral("red text"));
+    if (fontColour.isValid()) {
+        memo()->setSelStart(0);
+        memo()->setSelLength(1);
+        m_dialogs->answerColor(fontColour);
+        m_form->ToolButton14Click();
+        m_dialogs->colorOpenedWith.clear();
+    }
     memo()->SelectAll();
     memo()->SelAttributes().setColor(Qt::red);
     memo()->setSelStart(2);
@@ -261,7 +275,7 @@ void TestStatusCommands::background()
 
     m_form->Background1Click();
 
-    QCOMPARE(m_dialogs->colorOpenedWith.size(), 1);
+    QCOMPARE(m_dialogs->colorOpenedWith, QList<QColor>{openedWith});
     QCOMPARE(memo()->Color(), confirm ? QColor(Qt::yellow) : before);
     QCOMPARE(memo()->SelAttributes().Color(), QColor(Qt::red));
     QVERIFY(!memo()->Modified());
