@@ -1,5 +1,7 @@
 #include "insertion/DateTimeEntries.h"
 
+#include "platform/Convert.h"
+
 namespace insertion {
 
 namespace {
@@ -73,21 +75,7 @@ QString dateString(QDate date)
 
 QString timeString(QTime time, const QLocale &locale)
 {
-    // Drop the unquoted zone letters; what they leave behind (spaces, an empty pair of
-    // round or square brackets, as Chinese locales write it) goes too.
-    const QString format = locale.timeFormat(QLocale::LongFormat);
-    QString kept;
-    bool quoted = false;
-    for (const QChar c : format) {
-        if (c == QLatin1Char('\''))
-            quoted = !quoted;
-        if (!quoted && c == QLatin1Char('t'))
-            continue;
-        kept += c;
-    }
-    kept.remove(QStringLiteral("()"));
-    kept.remove(QStringLiteral("[]"));
-    return locale.toString(time, kept.simplified());
+    return plat::LongTimeText(time, locale);
 }
 
 } // namespace insertion

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Convert.h"
+
 #include <QByteArrayView>
 #include <QLocale>
 #include <QString>
@@ -36,12 +38,10 @@ private:
     bool m_valid = false;
 };
 
-// The locale's long time format without its time-zone part: hours, minutes, seconds and the
-// AM/PM marker where the locale uses one.
-QString LongTimeFormat(const QLocale &locale);
-// A time format (QTime::toString's letters) without its zone part.
-QString TimeFormatWithoutZone(const QString &format);
-QString LongTimeText(const QTime &time, const QLocale &locale);
+// The clock's text: the locale's long time without its zone part.
+using plat::LongTimeFormat;
+using plat::LongTimeText;
+using plat::TimeFormatWithoutZone;
 
 // Physical memory as the kernel reports it, in bytes.
 struct MemoryStatus

@@ -199,6 +199,11 @@ private:
     std::unique_ptr<TRichEdit> m_stock;
 };
 
+QString corpusFile(const QString &name)
+{
+    return QStringLiteral(VEMRA_SHARED_DIR "/rtf-corpus/") + name;
+}
+
 QStringList corpusFiles()
 {
     const QDir corpus(QStringLiteral(VEMRA_SHARED_DIR "/rtf-corpus"));
@@ -242,7 +247,8 @@ PixelDifference compareImages(const QImage &a, const QImage &b, int tolerance)
 constexpr int PaintTolerance = 0;
 
 // Differences from the stock layout found and not fixed yet: the check, the rows it fails in
-// (the start of their data tags) and why. A listed row that passes fails as XPASS: remove it.
+// (test function, a slash and the start of their data tags) and why. A listed row that
+// passes fails as XPASS: remove it.
 struct KnownFault
 {
     const char *check;
@@ -257,7 +263,7 @@ const std::vector<KnownFault> knownFaults = {
 // Marks the next check as an expected failure when the current row is listed for it.
 void expectKnownFault(const QString &check)
 {
-    const QString tag = QString::fromUtf8(QTest::currentDataTag());
+    const QString tag = QString::fromUtf8(QTest::currentTestFunction()) + u'/' + QString::fromUtf8(QTest::currentDataTag());
     for (const KnownFault &fault : knownFaults) {
         if (check == QLatin1String(fault.check) && tag.startsWith(QString::fromUtf8(fault.rows))) {
             QEXPECT_FAIL("", fault.reason, Continue);
@@ -272,7 +278,10 @@ void addCorpusRows()
     QTest::addColumn<QString>("path");
     QTest::addColumn<int>("width");
     QTest::addColumn<bool>("wrap");
-    for (const QString &path : corpusFiles()) {
+    const QStringList files = corpusFiles();
+    if (files.isEmpty())
+        QSKIP("the shared RTF corpus is missing");
+    for (const QString &path : files) {
         const QString name = QFileInfo(path).fileName();
         for (int width : {260, 640})
             QTest::newRow(qPrintable(QStringLiteral("%1, %2 px, wrap on").arg(name).arg(width))) << path << width << true;
@@ -382,6 +391,8 @@ private slots:
     void randomEdits();
     void largeDocument_data();
     void largeDocument();
+    void queriesExactAtOnce_data();
+    void queriesExactAtOnce();
     void keysMoveAlike_data();
     void keysMoveAlike();
     void corpusPaint_data() { addCorpusRows(); }
@@ -395,8 +406,6 @@ void TestLayoutEquivalence::initTestCase()
     plat::initApplication();
     // A steady caret, so that both renders show it.
     QApplication::setCursorFlashTime(0);
-    if (corpusFiles().isEmpty())
-        QSKIP("the shared RTF corpus is missing");
 }
 
 void TestLayoutEquivalence::corpusLines_data()
@@ -446,7 +455,9 @@ void TestLayoutEquivalence::backgroundLayoutSettles()
     QFETCH(int, width);
     QFETCH(bool, wrap);
     Pair pair(QSize(width, 300), wrap);
-    pair.load(QStringLiteral(VEMRA_SHARED_DIR "/rtf-corpus/") + file, false);
+    if (!QFile::exists(corpusFile(file)))
+        QSKIP("the shared RTF corpus is missing");
+    pair.load(corpusFile(file), false);
     pair.stock().document()->documentLayout()->documentSize();
     const auto size = [](TRichEdit &e) { return e.document()->documentLayout()->documentSize().toSize(); };
     expectKnownFault("background");
@@ -653,6 +664,41 @@ void TestLayoutEquivalence::largeDocument()
     QVERIFY2(paints.isEmpty(), qPrintable(paints));
 }
 
+void TestLayoutEquivalence::queriesExactAtOnce_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::addColumn<int>("width");
+    QTest::newRow("wrap on") << true << 420;
+    QTest::newRow("wrap on, resized") << true << 360;
+    QTest::newRow("wrap off") << false << 420;
+}
+
+void TestLayoutEquivalence::queriesExactAtOnce()
+{
+    // The line queries answer for the whole document before the background layout has got
+    // there, and what is in view is painted right at once, also after a resize.
+    QFETCH(bool, wrap);
+    QFETCH(int, width);
+    QRandomGenerator random(9);
+    QStringList parts;
+    for (int i = 0; i < 100; ++i)
+        parts << generatedText(random);
+    const QString text = parts.join("\r\n");
+    Pair pair(QSize(420, 300), wrap);
+    pair.applyUnsettled([&](TRichEdit &e) {
+        e.setSelText(text);
+        e.setSelStart(0);
+        e.setFixedWidth(width);
+    });
+    pair.stock().document()->documentLayout()->documentSize();
+    const QString paint = paintDifference(pair);
+    const QString lines = pair.lineDifference();
+    expectKnownFault("paint");
+    QVERIFY2(paint.isEmpty(), qPrintable(paint));
+    expectKnownFault("lines");
+    QVERIFY2(lines.isEmpty(), qPrintable(lines));
+}
+
 void TestLayoutEquivalence::keysMoveAlike_data()
 {
     QTest::addColumn<QString>("file"); // empty: a generated document
@@ -674,7 +720,9 @@ void TestLayoutEquivalence::keysMoveAlike()
         const QString text = generatedText(random);
         pair.apply([&](TRichEdit &e) { e.setSelText(text); });
     } else {
-        pair.load(QStringLiteral(VEMRA_SHARED_DIR "/rtf-corpus/") + file);
+        if (!QFile::exists(corpusFile(file)))
+            QSKIP("the shared RTF corpus is missing");
+        pair.load(corpusFile(file));
     }
     pair.apply([](TRichEdit &e) { e.setSelStart(0); });
     struct Press
