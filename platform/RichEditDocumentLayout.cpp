@@ -210,11 +210,16 @@ void DocumentLayout::setGeometry(const Geometry &geometry)
 
 qreal DocumentLayout::estimatedHeight(const QTextBlock &block) const
 {
-    if (!m_geometry.wrap)
-        return m_lineSpacing;
-    const qreal width = std::max<qreal>(1, m_geometry.width - 2 * m_geometry.margin);
-    const qreal lines = std::ceil(block.length() * m_averageCharWidth / width);
-    return m_lineSpacing * std::max<qreal>(1, lines);
+    int lines = 1;
+    if (m_geometry.wrap) {
+        const qreal width = std::max<qreal>(1, m_geometry.width - 2 * m_geometry.margin);
+        lines = std::max(1, int(std::ceil(block.length() * m_averageCharWidth / width)));
+    }
+    // The document counts its display lines from the paragraphs' counts: an estimate keeps
+    // that count near the true one until the paragraph is laid out.
+    if (block.lineCount() != lines)
+        QTextBlock(block).setLineCount(lines);
+    return m_lineSpacing * lines;
 }
 
 void DocumentLayout::holdLayout(bool hold)

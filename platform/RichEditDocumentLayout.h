@@ -82,7 +82,7 @@ public:
     void holdLayout(bool hold);
 
     // A slice of background layout ends after this many milliseconds.
-    static constexpr int SliceTime = 12;
+    static constexpr int SliceTime = 8;
     // Paragraphs longer than this many characters get the long-line treatment.
     static constexpr int LongParagraph = 4096;
     // Documents of up to this many characters are laid out whole after each change.
