@@ -498,7 +498,7 @@ void TestLayoutEquivalence::randomEdits()
         const int span = random.bounded(std::max(1, length - at) + 1);
         std::function<void(TRichEdit &)> edit;
         QString what;
-        switch (random.bounded(12)) {
+        switch (random.bounded(13)) {
         case 0: {
             const QString text = someWords(8) + u' ';
             what = QStringLiteral("type %1 chars at %2").arg(text.size()).arg(at);
@@ -574,6 +574,10 @@ void TestLayoutEquivalence::randomEdits()
             edit = [=](TRichEdit &e) { e.setFixedWidth(width); e.setWordWrap(wrap); };
             break;
         }
+        case 12:
+            what = QStringLiteral("undo");
+            edit = [](TRichEdit &e) { e.Undo(); };
+            break;
         }
         log << what;
         if (settled) {
