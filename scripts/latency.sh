@@ -95,16 +95,13 @@ def clock(epoch):
 m = [l.split() for l in open(marks)]
 start = clock(m[0][1])
 laid = [x for x in m if x[0] == 'laidout'][0]
-# Opening: the first wait for input after the file is read is the first poll() that waits
-# at least 100 ms or is followed by one.
-longest = max((b for s, b in busy if s < clock(laid[1])), default=0)
-open_first = None
-for s, b in busy:
-    if b > 0.05:
-        open_first = s + b - start
-        break
-print(f"opening: first long busy stretch ends {open_first:.3f} s after the start" if open_first else "opening: -")
-print(f"opening: longest busy stretch until laid out {longest*1000:.1f} ms; CPU until laid out {int(laid[2])/1e6:.0f} ms")
+# Opening: the longest busy stretch of the first seconds reads the file and paints it first;
+# the background layout's turns follow until the CPU use settles.
+early = [(s, b) for s, b in busy if s < start + 5]
+load = max(early, key=lambda x: x[1])
+print(f"opening: reading and the first paint {load[1]*1000:.0f} ms, done {load[0] + load[1] - start:.2f} s after the start")
+turns = [b for s, b in busy if s > load[0] and s < clock(laid[1])]
+print(f"opening: longest turn of the background layout {max(turns, default=0)*1000:.1f} ms; CPU until laid out {int(laid[2])/1e6:.0f} ms")
 def after(kind):
     out = []
     for x in m:
