@@ -690,11 +690,15 @@ void TestLayoutEquivalence::queriesExactAtOnce()
         e.setSelStart(0);
         e.setFixedWidth(width);
     });
+    // Rendered without the event loop, which would let the background layout go on.
+    const auto render = [](TRichEdit &e) { return e.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage ours = render(pair.ours());
     pair.stock().document()->documentLayout()->documentSize();
-    const QString paint = paintDifference(pair);
+    const QImage stock = render(pair.stock());
     const QString lines = pair.lineDifference();
+    const PixelDifference d = compareImages(ours, stock, PaintTolerance);
     expectKnownFault("paint");
-    QVERIFY2(paint.isEmpty(), qPrintable(paint));
+    QVERIFY2(d.count == 0, qPrintable(QStringLiteral("%1 pixels differ within %2").arg(d.count).arg(rectText(d.bounds))));
     expectKnownFault("lines");
     QVERIFY2(lines.isEmpty(), qPrintable(lines));
 }
