@@ -400,11 +400,14 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block) const
                 if (runs.empty())
                     runs.push_back({0, advancesFor(block.charFormat().font().resolve(base))});
             }
-            QTextOption::WrapMode mode = QTextOption::WordWrap;
-            if (width <= 0 && text.size() <= LongParagraph)
-                mode = QTextOption::WrapAtWordBoundaryOrAnywhere; // no room at all: as the stock layout breaks
-            else if (longWordAt(text, line.textStart(), width, runs))
-                mode = QTextOption::WrapAnywhere;
+            // A paragraph of ordinary length breaks as the stock layout does, Qt measuring the
+            // shaped glyphs (overhangs included). Only in a long one would Qt's search for the
+            // end of an overlong word grow with the square of its length: there the word is
+            // measured by its characters' advances, and broken anywhere when it cannot fit.
+            QTextOption::WrapMode mode = QTextOption::WrapAtWordBoundaryOrAnywhere;
+            if (text.size() > LongParagraph)
+                mode = longWordAt(text, line.textStart(), width, runs) ? QTextOption::WrapAnywhere
+                                                                      : QTextOption::WordWrap;
             if (mode != option.wrapMode()) {
                 option.setWrapMode(mode);
                 layout->setTextOption(option);
