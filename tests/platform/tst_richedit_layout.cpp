@@ -427,6 +427,23 @@ void TestRichEditLayout::longWordsWrapAnywhere()
     QCOMPARE(differenceFromStock(edit->document()), QString());
 }
 
+namespace {
+
+// An editor of the given width, 300 px high, with a file of the shared corpus read into it;
+// null where the corpus is missing.
+std::unique_ptr<TRichEdit> corpusEditor(const QString &file, bool wrap, int width)
+{
+    const QString path = QStringLiteral(VEMRA_SHARED_DIR "/rtf-corpus/") + file;
+    if (!QFile::exists(path))
+        return nullptr;
+    auto edit = makeEditor("", 0, 0, wrap);
+    edit->setFixedSize(width, 300);
+    edit->Lines().LoadFromFile(path);
+    return edit;
+}
+
+} // namespace
+
 void TestRichEditLayout::caretsAndHitsMatchTheStockLayout_data()
 {
     QTest::addColumn<QString>("file");
@@ -443,12 +460,9 @@ void TestRichEditLayout::caretsAndHitsMatchTheStockLayout()
     QFETCH(QString, file);
     QFETCH(bool, wrap);
     QFETCH(int, width);
-    const QString path = QStringLiteral(VEMRA_SHARED_DIR "/rtf-corpus/") + file;
-    if (!QFile::exists(path))
+    auto edit = corpusEditor(file, wrap, width);
+    if (!edit)
         QSKIP("the shared RTF corpus is missing");
-    auto edit = makeEditor("", 0, 0, wrap);
-    edit->setFixedSize(width, 300);
-    edit->Lines().LoadFromFile(path);
     edit->finishLayout();
     QTextDocument *doc = edit->document();
     const std::unique_ptr<QTextDocument> stock = stockCopy(doc);
@@ -488,12 +502,9 @@ void TestRichEditLayout::scrollBarsFollowTheText()
     QFETCH(QString, file);
     QFETCH(bool, wrap);
     QFETCH(int, width);
-    const QString path = QStringLiteral(VEMRA_SHARED_DIR "/rtf-corpus/") + file;
-    if (!QFile::exists(path))
+    auto edit = corpusEditor(file, wrap, width);
+    if (!edit)
         QSKIP("the shared RTF corpus is missing");
-    auto edit = makeEditor("", 0, 0, wrap);
-    edit->setFixedSize(width, 300);
-    edit->Lines().LoadFromFile(path);
     QTest::qWait(300);
     const QSizeF size = edit->document()->documentLayout()->documentSize();
     QScrollBar *bar = wrap ? edit->verticalScrollBar() : edit->horizontalScrollBar();
