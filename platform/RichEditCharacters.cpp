@@ -22,7 +22,7 @@ constexpr int MaxNameLength = 31;
 // Whole points from a value in points, through twentieths, dropping the remainder.
 int truncatedPoints(qreal points)
 {
-    return int(std::lround(points * 20)) / 20;
+    return rtf::twips(points) / rtf::TwipsPerPoint;
 }
 
 QColor windowTextColor()

@@ -5,6 +5,7 @@
 
 #include "rtf/Indents.h"
 #include "rtf/Rtf.h"
+#include "rtf/Units.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
@@ -94,9 +95,9 @@ rtf::Indents selectionIndents(const TRichEdit &edit)
 // No line starts left of the left margin or ends right of the right one.
 rtf::Indents bounded(rtf::Indents indents)
 {
-    indents.first = std::clamp(indents.first, 0, MaxPoints * 20);
-    indents.rest = std::clamp(indents.rest, -indents.first, MaxPoints * 20 - indents.first);
-    indents.right = std::clamp(indents.right, 0, MaxPoints * 20);
+    indents.first = std::clamp(indents.first, 0, MaxPoints * rtf::TwipsPerPoint);
+    indents.rest = std::clamp(indents.rest, -indents.first, MaxPoints * rtf::TwipsPerPoint - indents.first);
+    indents.right = std::clamp(indents.right, 0, MaxPoints * rtf::TwipsPerPoint);
     return indents;
 }
 
@@ -182,34 +183,34 @@ void TParaAttributes::setNumbering(TNumberingStyle numbering)
 
 int TParaAttributes::FirstIndent() const
 {
-    return selectionIndents(*m_edit).first / 20;
+    return selectionIndents(*m_edit).first / rtf::TwipsPerPoint; // whole points, the remainder dropped
 }
 
 void TParaAttributes::setFirstIndent(int points)
 {
-    const int twips = richedit::clampPoints(points, -MaxPoints) * 20;
+    const int twips = richedit::clampPoints(points, -MaxPoints) * rtf::TwipsPerPoint;
     changeIndents(*m_edit, [twips](rtf::Indents &indents) { indents.first = twips; });
 }
 
 int TParaAttributes::LeftIndent() const
 {
-    return selectionIndents(*m_edit).rest / 20;
+    return selectionIndents(*m_edit).rest / rtf::TwipsPerPoint;
 }
 
 void TParaAttributes::setLeftIndent(int points)
 {
-    const int twips = richedit::clampPoints(points, -MaxPoints) * 20;
+    const int twips = richedit::clampPoints(points, -MaxPoints) * rtf::TwipsPerPoint;
     changeIndents(*m_edit, [twips](rtf::Indents &indents) { indents.rest = twips; });
 }
 
 int TParaAttributes::RightIndent() const
 {
-    return selectionIndents(*m_edit).right / 20;
+    return selectionIndents(*m_edit).right / rtf::TwipsPerPoint;
 }
 
 void TParaAttributes::setRightIndent(int points)
 {
-    const int twips = richedit::clampPoints(points, -MaxPoints) * 20;
+    const int twips = richedit::clampPoints(points, -MaxPoints) * rtf::TwipsPerPoint;
     changeIndents(*m_edit, [twips](rtf::Indents &indents) { indents.right = twips; });
 }
 
