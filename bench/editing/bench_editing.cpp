@@ -1,5 +1,6 @@
 // Find next, Replace All and Go to on large documents in a wrapped editor, laid out as the
 // user would have it by the time they search.
+#include "BenchMain.h"
 #include "editing/EditorSearch.h"
 #include "editing/GoTo.h"
 #include "platform/Application.h"
@@ -166,12 +167,5 @@ BENCHMARK(GoToLine100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    plat::initApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    big.reset(); // before the application goes
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] { big.reset(); }); // before the application goes
 }

@@ -2,6 +2,7 @@
 // the program's print job, straight after loading it, as File > Print does. Besides the
 // time it reports how soon the first progress came, the longest stretch in which the event
 // loop did not run (what the user sees as the window not answering) and the pages written.
+#include "BenchMain.h"
 #include "document/PrintJob.h"
 #include "platform/Application.h"
 #include "platform/RichEdit.h"
@@ -100,11 +101,5 @@ BENCHMARK(PrintToPdf)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    plat::initApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runWidgetBenchmarks(argc, argv);
 }

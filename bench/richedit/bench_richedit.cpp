@@ -1,5 +1,6 @@
 // The editor's position and line queries on a 10 MB document of 100,000 paragraphs, as the
 // status line asks them on every tick of its 1 ms timer.
+#include "BenchMain.h"
 #include "platform/Application.h"
 #include "platform/RichEdit.h"
 #include "platform/RichEditText.h"
@@ -458,12 +459,5 @@ BENCHMARK(BigLoKeystrokeTop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Ite
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    plat::initApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    edit.reset(); // before the application goes
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] { edit.reset(); }); // before the application goes
 }

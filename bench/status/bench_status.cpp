@@ -1,5 +1,6 @@
 // The status line's refresh on a 10 MB document of 100,000 paragraphs, whole and in parts.
 // Report the median: --benchmark_repetitions=20 --benchmark_report_aggregates_only=true
+#include "BenchMain.h"
 #include "main_window/Unit1.h"
 #include "platform/Application.h"
 #include "status/StatusLine.h"
@@ -99,12 +100,5 @@ BENCHMARK(FormatLongTime);
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    plat::initApplication();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    form.reset(); // before the application goes
-    return 0;
+    return runWidgetBenchmarks(argc, argv, [] { form.reset(); }); // before the application goes
 }
