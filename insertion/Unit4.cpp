@@ -29,17 +29,8 @@ TForm4::TForm4(QWidget *parent) : QWidget(parent, Qt::Dialog)
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(8, 32, 161, 161);
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(8, 206, 75, 25);
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(88, 206, 75, 25);
-    // Enter and Escape mean only what the focused control makes of them.
-    for (QPushButton *button : {Button1, Button2}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
+    Button1 = insertion::pickerButton(QStringLiteral("OK"), QStringLiteral("Button1"), QRect(8, 206, 75, 25), this);
+    Button2 = insertion::pickerButton(QStringLiteral("Cancel"), QStringLiteral("Button2"), QRect(88, 206, 75, 25), this);
     setTabOrder(ListBox1, Button1);
     setTabOrder(Button1, Button2);
 

@@ -33,16 +33,8 @@ TForm5::TForm5(QWidget *parent) : QWidget(parent, Qt::Window)
     ListBox1->setFont(listFont);
     ListBox1->setColumns(5);
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(72, 262, 75, 25);
-    Button2 = new QPushButton(QStringLiteral("Cancel"), this);
-    Button2->setObjectName(QStringLiteral("Button2"));
-    Button2->setGeometry(206, 262, 75, 25);
-    for (QPushButton *button : {Button1, Button2}) {
-        button->setAutoDefault(false);
-        button->setDefault(false);
-    }
+    Button1 = insertion::pickerButton(QStringLiteral("OK"), QStringLiteral("Button1"), QRect(72, 262, 75, 25), this);
+    Button2 = insertion::pickerButton(QStringLiteral("Cancel"), QStringLiteral("Button2"), QRect(206, 262, 75, 25), this);
     setTabOrder(ListBox1, Button1);
     setTabOrder(Button1, Button2);
 
