@@ -3,6 +3,7 @@
 
 #include "platform/RichEditDocumentLayout.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -23,15 +24,21 @@ void DocumentLayout::drawBullet(QPainter *painter, const QTextBlock &block, cons
     const QTextLine line = layout->lineAt(0);
     {
         // Where the stock layout puts its disc: a space before the text, a third of a line
-        // wide and high, in whole pixels from the text's start.
+        // wide and high, all in whole pixels (integer metrics) from the text's start.
         QFont font = format.font();
         if (paintDevice())
             font = QFont(font, paintDevice());
-        const QFontMetricsF metrics(font);
-        const qreal size = metrics.lineSpacing() / 3;
-        const QPointF start = offset.toPoint() + line.naturalTextRect().topLeft().toPoint();
-        const QRectF disc(start + QPointF(-metrics.horizontalAdvance(u' ') - size, metrics.height() / 2 - size / 2),
-                          QSizeF(size, size));
+        const QFontMetrics metrics(font);
+        const qreal size = metrics.lineSpacing() / 3; // whole pixels, but half of it may not be
+        const QRectF textRect = line.naturalTextRect();
+        QPointF start = offset.toPoint() + textRect.topLeft().toPoint();
+        const bool rightToLeft = block.textDirection() == Qt::RightToLeft;
+        qreal dx = metrics.horizontalAdvance(u' ');
+        if (rightToLeft)
+            start.rx() += textRect.width();
+        else
+            dx = -dx - size;
+        const QRectF disc(start + QPointF(dx, metrics.height() / 2 - size / 2), QSizeF(size, size));
         if (disc.left() >= 0) {
             painter->save();
             painter->setRenderHint(QPainter::Antialiasing);
