@@ -316,6 +316,16 @@ void DocumentLayout::documentChanged(int from, int /*charsRemoved*/, int charsAd
         m_pending += int(heights.size());
         m_heights.replace(first, replaced, heights);
         m_scanFrom = std::min(m_scanFrom, first);
+        // What the change touched is laid out now, up to a bound, so that the line queries
+        // count it exactly at once; past the bound (a format over a large text) the
+        // background layout goes on from here.
+        int budget = ChangeLayoutBudget;
+        block = firstBlock.isValid() ? firstBlock : doc->lastBlock();
+        for (size_t i = 0; i < heights.size() && block.isValid() && block.length() <= budget; ++i) {
+            budget -= block.length();
+            ensureLaidOut(block);
+            block = block.next();
+        }
     }
     finishChange();
 }

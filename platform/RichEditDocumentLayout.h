@@ -87,6 +87,8 @@ public:
     static constexpr int LongParagraph = 4096;
     // Documents of up to this many characters are laid out whole after each change.
     static constexpr int SmallDocument = 50000;
+    // A change lays out at once the paragraphs it touched, up to this many characters.
+    static constexpr int ChangeLayoutBudget = 200000;
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;

@@ -672,20 +672,23 @@ void TestLayoutEquivalence::queriesExactAtOnce_data()
 {
     QTest::addColumn<bool>("wrap");
     QTest::addColumn<int>("width");
-    QTest::newRow("wrap on") << true << 420;
-    QTest::newRow("wrap on, resized") << true << 360;
-    QTest::newRow("wrap off") << false << 420;
+    QTest::addColumn<int>("pieces"); // of 30 generated paragraphs each
+    QTest::newRow("wrap on, pasted") << true << 420 << 20;
+    QTest::newRow("wrap on, a large paste") << true << 420 << 100;
+    QTest::newRow("wrap on, resized") << true << 360 << 20;
+    QTest::newRow("wrap off") << false << 420 << 100;
 }
 
 void TestLayoutEquivalence::queriesExactAtOnce()
 {
-    // The line queries answer for the whole document before the background layout has got
-    // there, and what is in view is painted right at once, also after a resize.
+    // The line queries count what a paste brought in at once, before the background layout
+    // has run, and what is in view is painted right at once, also after a resize.
     QFETCH(bool, wrap);
     QFETCH(int, width);
+    QFETCH(int, pieces);
     QRandomGenerator random(9);
     QStringList parts;
-    for (int i = 0; i < 100; ++i)
+    for (int i = 0; i < pieces; ++i)
         parts << generatedText(random);
     const QString text = parts.join("\r\n");
     Pair pair(QSize(420, 300), wrap);
