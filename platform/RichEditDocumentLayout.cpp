@@ -318,8 +318,9 @@ void DocumentLayout::documentChanged(int from, int /*charsRemoved*/, int charsAd
         m_scanFrom = std::min(m_scanFrom, first);
         // What the change touched is laid out now, up to a bound, so that the line queries
         // count it exactly at once; past the bound (a format over a large text) the
-        // background layout goes on from here.
-        int budget = ChangeLayoutBudget;
+        // background layout goes on from here. A report of the whole text (this layout set
+        // on a document just read) is no edit: the background lays that out.
+        int budget = charsAdded >= doc->characterCount() ? 0 : ChangeLayoutBudget;
         block = firstBlock.isValid() ? firstBlock : doc->lastBlock();
         for (size_t i = 0; i < heights.size() && block.isValid() && block.length() <= budget; ++i) {
             budget -= block.length();
