@@ -299,7 +299,10 @@ void DocumentLayout::documentChanged(int from, int /*charsRemoved*/, int charsAd
     const int replaced = last - first + 1 - delta;
 
     if (!(geometry == m_geometry) || known == 0 || replaced < 0 || first + replaced > known) {
-        // Everything again: a new width, font or wrap mode, or a new text.
+        // Everything again: a new width, font or wrap mode, or a new text. A new width
+        // straight after an edit (its scroll bar came or went) keeps the edit to lay out.
+        if (known == 0 || replaced < 0 || first + replaced > known)
+            m_edited = {};
         resetAll(geometry);
     } else {
         std::vector<qreal> heights;
@@ -316,19 +319,28 @@ void DocumentLayout::documentChanged(int from, int /*charsRemoved*/, int charsAd
         m_pending += int(heights.size());
         m_heights.replace(first, replaced, heights);
         m_scanFrom = std::min(m_scanFrom, first);
-        // What the change touched is laid out now, up to a bound, so that the line queries
-        // count it exactly at once; past the bound (a format over a large text) the
-        // background layout goes on from here. A report of the whole text (this layout set
-        // on a document just read) is no edit: the background lays that out.
-        int budget = charsAdded >= doc->characterCount() ? 0 : ChangeLayoutBudget;
-        block = firstBlock.isValid() ? firstBlock : doc->lastBlock();
-        for (size_t i = 0; i < heights.size() && block.isValid() && block.length() <= budget; ++i) {
-            budget -= block.length();
-            ensureLaidOut(block);
-            block = block.next();
-        }
+        // The whole text reported unchanged (the layout set on a document just read, or a
+        // new page size) is no edit.
+        if (charsAdded < doc->characterCount())
+            m_edited = {first, int(heights.size())};
     }
+    layoutEdited();
     finishChange();
+}
+
+void DocumentLayout::layoutEdited()
+{
+    // What an edit touched is laid out now, up to a bound, so that the line queries count it
+    // exactly at once; past the bound (a format over a large text) the background layout
+    // goes on from there.
+    int budget = ChangeLayoutBudget;
+    const int end = std::min(m_edited.first + m_edited.count, m_heights.size());
+    QTextBlock block = document()->findBlockByNumber(m_edited.first);
+    for (int i = m_edited.first; i < end && block.isValid() && block.length() <= budget; ++i) {
+        budget -= block.length();
+        ensureLaidOut(block);
+        block = block.next();
+    }
 }
 
 bool DocumentLayout::inStep() const
@@ -450,12 +462,13 @@ int DocumentLayout::nextPending(int from) const
 
 void DocumentLayout::scheduleBackground() const
 {
-    if ((m_pending > 0 || m_sizeUnreported) && !m_background.isActive())
+    if ((m_pending > 0 || m_sizeUnreported || m_edited.count > 0) && !m_background.isActive())
         m_background.start();
 }
 
 void DocumentLayout::layoutSlice()
 {
+    m_edited = {}; // the event loop has turned: a new width from now on is no edit's
     QElapsedTimer clock;
     clock.start();
     int n = nextPending(m_scanFrom);

@@ -109,6 +109,8 @@ private:
     // After a change: what must be laid out now, the repaint and the new size.
     void finishChange();
     void reportSize();
+    // Lays out the paragraphs of the last edit, up to ChangeLayoutBudget characters.
+    void layoutEdited();
     qreal estimatedHeight(const QTextBlock &block) const;
     // False between a change to the paragraphs and its report to the layout.
     bool inStep() const;
@@ -125,6 +127,13 @@ private:
     void drawBullet(QPainter *painter, const QTextBlock &block, const QPointF &offset,
                     const PaintContext &context, const QTextCharFormat *selected) const;
 
+    // The paragraphs of the last edit, until the event loop turns.
+    struct Range
+    {
+        int first = 0;
+        int count = 0;
+    };
+    Range m_edited;
     mutable HeightIndex m_heights;
     mutable std::vector<char> m_laidOut;
     mutable int m_pending = 0;  // paragraphs not laid out

@@ -673,10 +673,12 @@ void TestLayoutEquivalence::queriesExactAtOnce_data()
     QTest::addColumn<bool>("wrap");
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("pieces"); // of 30 generated paragraphs each
-    QTest::newRow("wrap on, pasted") << true << 420 << 20;
-    QTest::newRow("wrap on, a large paste") << true << 420 << 100;
-    QTest::newRow("wrap on, resized") << true << 360 << 20;
-    QTest::newRow("wrap off") << false << 420 << 100;
+    QTest::addColumn<bool>("resizeLater"); // after a turn of the event loop, not with the paste
+    QTest::newRow("wrap on, pasted") << true << 420 << 20 << false;
+    QTest::newRow("wrap on, a large paste") << true << 420 << 100 << false;
+    QTest::newRow("wrap on, pasted and resized") << true << 360 << 20 << false;
+    QTest::newRow("wrap on, resized later") << true << 360 << 20 << true;
+    QTest::newRow("wrap off") << false << 420 << 100 << false;
 }
 
 void TestLayoutEquivalence::queriesExactAtOnce()
@@ -686,17 +688,22 @@ void TestLayoutEquivalence::queriesExactAtOnce()
     QFETCH(bool, wrap);
     QFETCH(int, width);
     QFETCH(int, pieces);
+    QFETCH(bool, resizeLater);
     QRandomGenerator random(9);
     QStringList parts;
     for (int i = 0; i < pieces; ++i)
         parts << generatedText(random);
     const QString text = parts.join("\r\n");
     Pair pair(QSize(420, 300), wrap);
+    const auto resize = [&](TRichEdit &e) { e.setFixedWidth(width); };
     pair.applyUnsettled([&](TRichEdit &e) {
         e.setSelText(text);
         e.setSelStart(0);
-        e.setFixedWidth(width);
+        if (!resizeLater)
+            resize(e);
     });
+    if (resizeLater)
+        pair.applyUnsettled(resize);
     // Rendered without the event loop, which would let the background layout go on.
     const auto render = [](TRichEdit &e) { return e.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
     const QImage ours = render(pair.ours());
