@@ -413,7 +413,7 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block) const
             break;
         line.setLeadingIncluded(true); // as the stock layout spaces lines
         const qreal indent = line.lineNumber() == 0 ? fixed(format.textIndent()) : 0;
-        const qreal width = std::max<qreal>(0, available - indent);
+        const qreal width = available - indent;
         if (wrap) {
             if (runs.empty()) {
                 const QFont base = document()->defaultFont();
@@ -437,9 +437,9 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block) const
             }
         }
         line.setLineWidth(width);
-        // Unwrapped, a line wider than the page is as wide as its text, so that the caret
-        // can reach its end.
-        if (!wrap && line.naturalTextWidth() > width)
+        // A line wider than the room it has (unwrapped, or indents leaving no room for a
+        // character) is as wide as its text, and the document widens to show it whole.
+        if (line.naturalTextWidth() > width)
             line.setLineWidth(line.naturalTextWidth());
         line.setPosition(QPointF(left + indent, y));
         // As the stock layout spaces them: a font's negative leading brings the next line
@@ -501,7 +501,7 @@ QSizeF DocumentLayout::documentSize() const
 {
     const Geometry &g = m_geometry;
     const qreal height = m_heights.total() + 2 * g.margin;
-    const qreal width = g.wrap ? g.width : std::max(g.width, m_contentWidth + 2 * g.margin);
+    const qreal width = std::max(g.width, m_contentWidth + 2 * g.margin);
     return QSizeF(width, height);
 }
 
