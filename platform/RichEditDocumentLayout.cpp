@@ -275,9 +275,11 @@ void DocumentLayout::resetAll(const Geometry &geometry)
     m_anyLines = false;
     m_heights.assign(std::move(heights));
     m_laidOut.assign(size_t(count), 0);
+    m_widths.assign(size_t(count), 0);
     m_pending = count;
     m_scanFrom = 0;
     m_contentWidth = 0;
+    m_contentWidthStale = false;
 }
 
 void DocumentLayout::documentChanged(int from, int /*charsRemoved*/, int charsAdded)
@@ -316,6 +318,11 @@ void DocumentLayout::documentChanged(int from, int /*charsRemoved*/, int charsAd
         m_pending -= int(std::count(at, at + replaced, char(0)));
         m_laidOut.erase(at, at + replaced);
         m_laidOut.insert(m_laidOut.begin() + first, heights.size(), char(0));
+        const auto widths = m_widths.begin() + first;
+        if (std::any_of(widths, widths + replaced, [this](qreal w) { return w >= m_contentWidth; }))
+            m_contentWidthStale = true;
+        m_widths.erase(widths, widths + replaced);
+        m_widths.insert(m_widths.begin() + first, heights.size(), qreal(0));
         m_pending += int(heights.size());
         m_heights.replace(first, replaced, heights);
         m_scanFrom = std::min(m_scanFrom, first);
@@ -345,7 +352,8 @@ void DocumentLayout::layoutEdited()
 
 bool DocumentLayout::inStep() const
 {
-    return m_heights.size() == document()->blockCount() && int(m_laidOut.size()) == m_heights.size();
+    return m_heights.size() == document()->blockCount() && int(m_laidOut.size()) == m_heights.size()
+           && m_widths.size() == m_laidOut.size();
 }
 
 bool DocumentLayout::ensureLaidOut(const QTextBlock &block) const
@@ -369,9 +377,11 @@ bool DocumentLayout::ensureLaidOut(const QTextBlock &block) const
 void DocumentLayout::layoutBlock(const QTextBlock &block) const
 {
     const int n = block.blockNumber();
-    const qreal height = layoutLines(block);
+    qreal width = 0;
+    const qreal height = layoutLines(block, &width);
     QTextBlock(block).setLineCount(block.layout()->lineCount());
     m_laidOut[size_t(n)] = 1;
+    setWidth(n, width);
     --m_pending;
     if (height != m_heights.height(n)) {
         m_heights.set(n, height);
@@ -381,7 +391,26 @@ void DocumentLayout::layoutBlock(const QTextBlock &block) const
     }
 }
 
-qreal DocumentLayout::layoutLines(const QTextBlock &block) const
+void DocumentLayout::setWidth(int n, qreal width) const
+{
+    qreal &old = m_widths[size_t(n)];
+    if (width >= m_contentWidth)
+        m_contentWidth = width;
+    else if (old >= m_contentWidth)
+        m_contentWidthStale = true;
+    old = width;
+}
+
+qreal DocumentLayout::contentWidth() const
+{
+    if (m_contentWidthStale) {
+        m_contentWidth = m_widths.empty() ? 0 : *std::max_element(m_widths.begin(), m_widths.end());
+        m_contentWidthStale = false;
+    }
+    return m_contentWidth;
+}
+
+qreal DocumentLayout::layoutLines(const QTextBlock &block, qreal *widest) const
 {
     const Geometry &g = m_geometry;
     QTextLayout *layout = block.layout();
@@ -446,7 +475,8 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block) const
         // closer, though each line is as high as without it.
         bottom = y + line.height();
         y += std::ceil(line.ascent() + line.descent() + line.leading());
-        m_contentWidth = std::max(m_contentWidth, left + indent + line.naturalTextWidth() + right);
+        if (widest)
+            *widest = std::max(*widest, left + indent + line.naturalTextWidth() + right);
     }
     layout->endLayout();
     return bottom + format.bottomMargin();
@@ -501,7 +531,7 @@ QSizeF DocumentLayout::documentSize() const
 {
     const Geometry &g = m_geometry;
     const qreal height = m_heights.total() + 2 * g.margin;
-    const qreal width = std::max(g.width, m_contentWidth + 2 * g.margin);
+    const qreal width = std::max(g.width, contentWidth() + 2 * g.margin);
     return QSizeF(width, height);
 }
 

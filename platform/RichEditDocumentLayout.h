@@ -118,7 +118,7 @@ private:
     bool ensureLaidOut(const QTextBlock &block) const;
     void layoutBlock(const QTextBlock &block) const;
     // The lines of a paragraph; returns its height.
-    qreal layoutLines(const QTextBlock &block) const;
+    qreal layoutLines(const QTextBlock &block, qreal *width = nullptr) const;
     void layoutSlice();
     void scheduleBackground() const;
     // Paragraph number of the first one not laid out at or after from; -1 if none.
@@ -138,7 +138,13 @@ private:
     mutable std::vector<char> m_laidOut;
     mutable int m_pending = 0;  // paragraphs not laid out
     mutable int m_scanFrom = 0; // no paragraph before this one is pending
-    mutable qreal m_contentWidth = 0; // widest line, for wrap off
+    // Each paragraph's widest line with its indents (0 until laid out), and the widest of all,
+    // found again only when the widest may have become narrower.
+    mutable std::vector<qreal> m_widths;
+    mutable qreal m_contentWidth = 0;
+    mutable bool m_contentWidthStale = false;
+    void setWidth(int n, qreal width) const;
+    qreal contentWidth() const;
     mutable Geometry m_geometry;
     qreal m_lineSpacing = 0;      // of the geometry's font, for estimates
     qreal m_averageCharWidth = 0;

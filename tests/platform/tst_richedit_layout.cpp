@@ -122,6 +122,8 @@ private slots:
     void caretsAndHitsMatchTheStockLayout();
     void scrollBarsFollowTheText_data();
     void scrollBarsFollowTheText();
+    void documentNarrowsWhenTheWideTextGoes_data();
+    void documentNarrowsWhenTheWideTextGoes();
     void paintsAsTheStockLayout_data();
     void paintsAsTheStockLayout();
 };
@@ -513,6 +515,44 @@ void TestRichEditLayout::scrollBarsFollowTheText()
     QCOMPARE(bar->maximum(), int(wrap ? size.height() : size.width()) - room);
     if (wrap)
         QCOMPARE(edit->document()->pageSize().width(), qreal(edit->viewport()->width()));
+    QCOMPARE(differenceFromStock(edit->document()), QString());
+}
+
+void TestRichEditLayout::documentNarrowsWhenTheWideTextGoes_data()
+{
+    QTest::addColumn<bool>("wrap");
+    QTest::newRow("wrap off: the widest line deleted") << false;
+    QTest::newRow("wrap on: an indent past the right edge taken back") << true;
+}
+
+void TestRichEditLayout::documentNarrowsWhenTheWideTextGoes()
+{
+    // The document is as wide as its widest line now, not the widest it ever had: no room is
+    // left over to scroll into nothing.
+    QFETCH(bool, wrap);
+    auto edit = makeEditor(QStringLiteral("short\r\nline"), 0, 0, wrap);
+    const auto width = [&] {
+        edit->finishLayout();
+        QApplication::processEvents();
+        return edit->document()->documentLayout()->documentSize().width();
+    };
+    const qreal narrow = width();
+    QCOMPARE(edit->horizontalScrollBar()->maximum(), 0);
+    if (wrap)
+        edit->Paragraph().setFirstIndent(400); // points: past the 300 px window
+    else
+        edit->setSelText(words(60));
+    QVERIFY2(width() > narrow, "the wide text does not widen the document");
+    if (wrap) {
+        edit->Paragraph().setFirstIndent(0);
+    } else {
+        edit->setSelStart(0);
+        edit->setSelLength(int(words(60).size()));
+        edit->setSelText(QString());
+    }
+    QCOMPARE(edit->GetTextBuf(), QStringLiteral("short\r\nline"));
+    QCOMPARE(width(), narrow);
+    QCOMPARE(edit->horizontalScrollBar()->maximum(), 0);
     QCOMPARE(differenceFromStock(edit->document()), QString());
 }
 
