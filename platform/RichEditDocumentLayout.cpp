@@ -425,7 +425,19 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block, qreal *widest) const
     layout->setTextOption(option);
     // A long paragraph keeps its shaped glyphs after the layout: the caret's place and the
     // painting would otherwise shape and analyse the whole text again, each of them.
-    layout->setCacheEnabled(block.length() > LongParagraph);
+    const bool longParagraph = block.length() > LongParagraph;
+    layout->setCacheEnabled(longParagraph);
+    // Shaping (kerning, ligatures) a long paragraph costs three times the rest of its layout,
+    // again after each keystroke in it; text that needs no shaping is measured without.
+    if (longParagraph != !layout->formats().isEmpty()) {
+        QList<QTextLayout::FormatRange> formats;
+        if (longParagraph) {
+            QTextCharFormat unshaped;
+            unshaped.setFontStyleStrategy(QFont::PreferNoShaping);
+            formats.append({0, std::numeric_limits<int>::max() / 2, unshaped});
+        }
+        layout->setFormats(formats);
+    }
 
     const qreal left = fixed(format.leftMargin());
     const qreal right = fixed(format.rightMargin());
