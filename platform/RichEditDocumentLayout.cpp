@@ -282,7 +282,7 @@ void DocumentLayout::resetAll(const Geometry &geometry)
     m_contentWidthStale = false;
 }
 
-void DocumentLayout::documentChanged(int from, int /*charsRemoved*/, int charsAdded)
+void DocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 {
     if (m_hold) {
         // A text being read reports each paragraph; one look at the whole comes after.
@@ -328,8 +328,10 @@ void DocumentLayout::documentChanged(int from, int /*charsRemoved*/, int charsAd
         m_scanFrom = std::min(m_scanFrom, first);
         // The whole text reported unchanged (the layout set on a document just read, or a
         // new page size) is no edit.
+        // A format change keeps the text and, near enough, the line counts: it gets less.
         if (charsAdded < doc->characterCount())
-            m_edited = {first, int(heights.size())};
+            m_edited = {first, int(heights.size()),
+                        charsRemoved == charsAdded ? FormatLayoutBudget : ChangeLayoutBudget};
     }
     layoutEdited();
     finishChange();
@@ -340,7 +342,7 @@ void DocumentLayout::layoutEdited()
     // What an edit touched is laid out now, up to a bound, so that the line queries count it
     // exactly at once; past the bound (a format over a large text) the background layout
     // goes on from there.
-    int budget = ChangeLayoutBudget;
+    int budget = m_edited.budget;
     const int end = std::min(m_edited.first + m_edited.count, m_heights.size());
     QTextBlock block = document()->findBlockByNumber(m_edited.first);
     for (int i = m_edited.first; i < end && block.isValid() && block.length() <= budget; ++i) {

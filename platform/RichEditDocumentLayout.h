@@ -87,8 +87,10 @@ public:
     static constexpr int LongParagraph = 4096;
     // Documents of up to this many characters are laid out whole after each change.
     static constexpr int SmallDocument = 50000;
-    // A change lays out at once the paragraphs it touched, up to this many characters.
+    // An edit lays out at once the paragraphs it touched, up to this many characters; a
+    // change of formats only, up to the second figure.
     static constexpr int ChangeLayoutBudget = 200000;
+    static constexpr int FormatLayoutBudget = 20000;
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -109,7 +111,7 @@ private:
     // After a change: what must be laid out now, the repaint and the new size.
     void finishChange();
     void reportSize();
-    // Lays out the paragraphs of the last edit, up to ChangeLayoutBudget characters.
+    // Lays out the paragraphs of the last edit, up to its budget of characters.
     void layoutEdited();
     qreal estimatedHeight(const QTextBlock &block) const;
     // False between a change to the paragraphs and its report to the layout.
@@ -132,6 +134,7 @@ private:
     {
         int first = 0;
         int count = 0;
+        int budget = 0; // characters
     };
     Range m_edited;
     mutable HeightIndex m_heights;
