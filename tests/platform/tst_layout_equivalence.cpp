@@ -674,11 +674,13 @@ void TestLayoutEquivalence::queriesExactAtOnce_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("pieces"); // of 30 generated paragraphs each
     QTest::addColumn<bool>("resizeLater"); // after a turn of the event loop, not with the paste
-    QTest::newRow("wrap on, pasted") << true << 420 << 20 << false;
-    QTest::newRow("wrap on, a large paste") << true << 420 << 100 << false;
-    QTest::newRow("wrap on, pasted and resized") << true << 360 << 20 << false;
-    QTest::newRow("wrap on, resized later") << true << 360 << 20 << true;
-    QTest::newRow("wrap off") << false << 420 << 100 << false;
+    QTest::addColumn<bool>("overAll"); // pasted over a whole text selected
+    QTest::newRow("wrap on, pasted") << true << 420 << 20 << false << false;
+    QTest::newRow("wrap on, pasted over everything") << true << 420 << 20 << false << true;
+    QTest::newRow("wrap on, a large paste") << true << 420 << 100 << false << false;
+    QTest::newRow("wrap on, pasted and resized") << true << 360 << 20 << false << false;
+    QTest::newRow("wrap on, resized later") << true << 360 << 20 << true << false;
+    QTest::newRow("wrap off") << false << 420 << 100 << false << false;
 }
 
 void TestLayoutEquivalence::queriesExactAtOnce()
@@ -689,6 +691,7 @@ void TestLayoutEquivalence::queriesExactAtOnce()
     QFETCH(int, width);
     QFETCH(int, pieces);
     QFETCH(bool, resizeLater);
+    QFETCH(bool, overAll);
     QRandomGenerator random(9);
     QStringList parts;
     for (int i = 0; i < pieces; ++i)
@@ -696,7 +699,13 @@ void TestLayoutEquivalence::queriesExactAtOnce()
     const QString text = parts.join("\r\n");
     Pair pair(QSize(420, 300), wrap);
     const auto resize = [&](TRichEdit &e) { e.setFixedWidth(width); };
+    if (overAll)
+        pair.apply([](TRichEdit &e) { e.setSelText(QStringLiteral("An old text\r\nof two paragraphs")); });
     pair.applyUnsettled([&](TRichEdit &e) {
+        if (overAll) {
+            e.setSelStart(0);
+            e.setSelLength(e.GetTextLen());
+        }
         e.setSelText(text);
         e.setSelStart(0);
         if (!resizeLater)
