@@ -327,8 +327,8 @@ void DocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         m_heights.replace(first, replaced, heights);
         m_scanFrom = std::min(m_scanFrom, first);
         // The whole text reported unchanged (the layout set on a document just read, or a
-        // new page size) is no edit.
-        // A format change keeps the text and, near enough, the line counts: it gets less.
+        // new page size) is no edit. A change of formats keeps the text and, near enough,
+        // the line counts: less of it is laid out at once.
         if (charsAdded < doc->characterCount())
             m_edited = {first, int(heights.size()),
                         charsRemoved == charsAdded ? FormatLayoutBudget : ChangeLayoutBudget};
