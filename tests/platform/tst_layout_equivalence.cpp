@@ -320,6 +320,7 @@ void formatSample(TRichEdit &e)
 {
     e.setSelText(QStringLiteral(
         "A centred heading\r\n"
+        "\u05E4\u05E1\u05E7\u05D4 \u05E2\u05DD \u05EA\u05D1\u05DC\u05D9\u05D8\r\n" // a right-to-left bullet
         "Body text in a serif face, long enough to wrap at the narrower width of the two editors.\r\n"
         "Right-aligned and underlined\r\n"
         "First bullet\r\n"
@@ -346,6 +347,8 @@ void formatSample(TRichEdit &e)
     e.Paragraph().setFirstIndent(30);
     e.Paragraph().setLeftIndent(-15);
     e.Paragraph().setRightIndent(40);
+    select(e, QStringLiteral("\u05E4\u05E1\u05E7\u05D4"));
+    e.Paragraph().setNumbering(plat::nsBullet);
     select(e, "Monospaced, small and struck out");
     e.SelAttributes().setName(QStringLiteral("Courier New"));
     e.SelAttributes().setSize(9);
