@@ -148,6 +148,12 @@ qreal fixed(qreal v)
     return std::trunc(v * 64) / 64;
 }
 
+// A measured width as the stock layout compares it: rounded to 64ths of a pixel.
+qreal fixed64(qreal v)
+{
+    return std::round(v * 64) / 64;
+}
+
 } // namespace
 
 Advances::Advances(const QFont &font) : m_font(font), m_metrics(font)
@@ -449,6 +455,7 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block, qreal *widest) const
 
     qreal y = format.topMargin();
     qreal bottom = y;
+    bool overflowed = false;
     layout->beginLayout();
     for (;;) {
         QTextLine line = layout->createLine();
@@ -470,7 +477,9 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block, qreal *widest) const
             // shaped glyphs (overhangs included). Only in a long one would Qt's search for the
             // end of an overlong word grow with the square of its length: there the word is
             // measured by its characters' advances, and broken anywhere when it cannot fit.
-            QTextOption::WrapMode mode = QTextOption::WrapAtWordBoundaryOrAnywhere;
+            // After a line that did not fit, the rest of the paragraph breaks at words only,
+            // as in the stock layout.
+            QTextOption::WrapMode mode = overflowed ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere;
             if (text.size() > LongParagraph)
                 mode = longWordAt(text, line.textStart(), width, runs) ? QTextOption::WrapAnywhere
                                                                       : QTextOption::WordWrap;
@@ -481,9 +490,16 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block, qreal *widest) const
         }
         line.setLineWidth(width);
         // A line wider than the room it has (unwrapped, or indents leaving no room for a
-        // character) is as wide as its text, and the document widens to show it whole.
-        if (line.naturalTextWidth() > width)
-            line.setLineWidth(line.naturalTextWidth());
+        // character) is as wide as its text, broken anywhere, and the document widens to
+        // show it whole.
+        if (fixed64(line.naturalTextWidth()) > width) {
+            if (wrap) {
+                option.setWrapMode(QTextOption::WrapAnywhere);
+                layout->setTextOption(option);
+                overflowed = true;
+            }
+            line.setLineWidth(std::max(line.naturalTextWidth(), width));
+        }
         line.setPosition(QPointF(left + indent, y));
         // As the stock layout spaces them: a font's negative leading brings the next line
         // closer, though each line is as high as without it.
