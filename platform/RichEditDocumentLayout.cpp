@@ -433,7 +433,8 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block, qreal *widest) const
     layout->setTextOption(option);
     // A long paragraph keeps its shaped glyphs after the layout: the caret's place and the
     // painting would otherwise shape and analyse the whole text again, each of them.
-    const bool longParagraph = block.length() > LongParagraph;
+    const QString text = block.text();
+    const bool longParagraph = text.size() > LongParagraph;
     layout->setCacheEnabled(longParagraph);
     // Shaping (kerning, ligatures) a long paragraph costs three times the rest of its layout,
     // again after each keystroke in it; text that needs no shaping is measured without.
@@ -450,8 +451,14 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block, qreal *widest) const
     const qreal left = fixed(format.leftMargin());
     const qreal right = fixed(format.rightMargin());
     const qreal available = fixed(g.width) - 2 * fixed(g.margin) - left - right;
-    const QString text = block.text();
+    // The fonts' advances, for the probe of long words in a long paragraph only.
     std::vector<Run> runs;
+    if (wrap && longParagraph) {
+        const QFont base = document()->defaultFont();
+        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
+            runs.push_back({it.fragment().position() - block.position(),
+                            advancesFor(it.fragment().charFormat().font().resolve(base))});
+    }
 
     qreal y = format.topMargin();
     qreal bottom = y;
@@ -465,14 +472,6 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block, qreal *widest) const
         const qreal indent = line.lineNumber() == 0 ? fixed(format.textIndent()) : 0;
         const qreal width = available - indent;
         if (wrap) {
-            if (runs.empty()) {
-                const QFont base = document()->defaultFont();
-                for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
-                    runs.push_back({it.fragment().position() - block.position(),
-                                    advancesFor(it.fragment().charFormat().font().resolve(base))});
-                if (runs.empty())
-                    runs.push_back({0, advancesFor(block.charFormat().font().resolve(base))});
-            }
             // A paragraph of ordinary length breaks as the stock layout does, Qt measuring the
             // shaped glyphs (overhangs included). Only in a long one would Qt's search for the
             // end of an overlong word grow with the square of its length: there the word is
@@ -480,7 +479,7 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block, qreal *widest) const
             // After a line that did not fit, the rest of the paragraph breaks at words only,
             // as in the stock layout.
             QTextOption::WrapMode mode = overflowed ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere;
-            if (text.size() > LongParagraph)
+            if (longParagraph)
                 mode = longWordAt(text, line.textStart(), width, runs) ? QTextOption::WrapAnywhere
                                                                       : QTextOption::WordWrap;
             if (mode != option.wrapMode()) {
