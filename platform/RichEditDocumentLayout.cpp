@@ -265,7 +265,7 @@ void DocumentLayout::resetAll(const Geometry &geometry)
     QTextDocument *doc = document();
     const int count = doc->blockCount();
     // After a new width the old heights are nearer the new ones than any estimate.
-    const bool keepHeights = count == m_heights.size() && int(m_laidOut.size()) == count && geometry.font == m_geometry.font
+    const bool keepHeights = count == m_heights.size() && int(m_paragraphs.size()) == count && geometry.font == m_geometry.font
                              && geometry.wrap == m_geometry.wrap;
     setGeometry(geometry);
     std::vector<qreal> heights;
@@ -280,8 +280,7 @@ void DocumentLayout::resetAll(const Geometry &geometry)
     }
     m_anyLines = false;
     m_heights.assign(std::move(heights));
-    m_laidOut.assign(size_t(count), 0);
-    m_widths.assign(size_t(count), 0);
+    m_paragraphs.assign(size_t(count), Paragraph{});
     m_pending = count;
     m_scanFrom = 0;
     m_contentWidth = 0;
@@ -305,11 +304,12 @@ void DocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     const int first = firstBlock.isValid() ? firstBlock.blockNumber() : count - 1;
     const int last = lastBlock.isValid() ? lastBlock.blockNumber() : count - 1;
     const int replaced = last - first + 1 - delta;
+    const bool newText = known == 0 || replaced < 0 || first + replaced > known;
 
-    if (!(geometry == m_geometry) || known == 0 || replaced < 0 || first + replaced > known) {
-        // Everything again: a new width, font or wrap mode, or a new text. A new width
+    if (newText || !(geometry == m_geometry)) {
+        // Everything again: a new text, or a new width, font or wrap mode. A new width
         // straight after an edit (its scroll bar came or went) keeps the edit to lay out.
-        if (known == 0 || replaced < 0 || first + replaced > known)
+        if (newText)
             m_edited = {};
         resetAll(geometry);
     } else {
@@ -320,15 +320,13 @@ void DocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         // nearer guess than an estimate, and the same when a setter changed nothing.
         for (int i = first; i <= last && block.isValid(); ++i, block = block.next())
             heights.push_back(delta == 0 ? m_heights.height(i) : estimatedHeight(block));
-        const auto at = m_laidOut.begin() + first;
-        m_pending -= int(std::count(at, at + replaced, char(0)));
-        m_laidOut.erase(at, at + replaced);
-        m_laidOut.insert(m_laidOut.begin() + first, heights.size(), char(0));
-        const auto widths = m_widths.begin() + first;
-        if (std::any_of(widths, widths + replaced, [this](qreal w) { return w >= m_contentWidth; }))
+        const auto at = m_paragraphs.begin() + first;
+        const auto end = at + replaced;
+        m_pending -= int(std::count_if(at, end, [](const Paragraph &p) { return !p.laidOut; }));
+        if (std::any_of(at, end, [this](const Paragraph &p) { return p.width >= m_contentWidth; }))
             m_contentWidthStale = true;
-        m_widths.erase(widths, widths + replaced);
-        m_widths.insert(m_widths.begin() + first, heights.size(), qreal(0));
+        m_paragraphs.erase(at, end);
+        m_paragraphs.insert(m_paragraphs.begin() + first, heights.size(), Paragraph{});
         m_pending += int(heights.size());
         m_heights.replace(first, replaced, heights);
         m_scanFrom = std::min(m_scanFrom, first);
@@ -360,8 +358,7 @@ void DocumentLayout::layoutEdited()
 
 bool DocumentLayout::inStep() const
 {
-    return m_heights.size() == document()->blockCount() && int(m_laidOut.size()) == m_heights.size()
-           && m_widths.size() == m_laidOut.size();
+    return m_heights.size() == document()->blockCount() && int(m_paragraphs.size()) == m_heights.size();
 }
 
 bool DocumentLayout::ensureLaidOut(const QTextBlock &block) const
@@ -376,7 +373,7 @@ bool DocumentLayout::ensureLaidOut(const QTextBlock &block) const
         return false;
     }
     const int n = block.blockNumber();
-    if (n < 0 || n >= int(m_laidOut.size()) || m_laidOut[size_t(n)])
+    if (n < 0 || n >= int(m_paragraphs.size()) || m_paragraphs[size_t(n)].laidOut)
         return false;
     layoutBlock(block);
     return true;
@@ -388,7 +385,7 @@ void DocumentLayout::layoutBlock(const QTextBlock &block) const
     qreal width = 0;
     const qreal height = layoutLines(block, &width);
     QTextBlock(block).setLineCount(block.layout()->lineCount());
-    m_laidOut[size_t(n)] = 1;
+    m_paragraphs[size_t(n)].laidOut = true;
     setWidth(n, width);
     --m_pending;
     if (height != m_heights.height(n)) {
@@ -401,7 +398,7 @@ void DocumentLayout::layoutBlock(const QTextBlock &block) const
 
 void DocumentLayout::setWidth(int n, qreal width) const
 {
-    qreal &old = m_widths[size_t(n)];
+    qreal &old = m_paragraphs[size_t(n)].width;
     if (width >= m_contentWidth)
         m_contentWidth = width;
     else if (old >= m_contentWidth)
@@ -412,7 +409,9 @@ void DocumentLayout::setWidth(int n, qreal width) const
 qreal DocumentLayout::contentWidth() const
 {
     if (m_contentWidthStale) {
-        m_contentWidth = m_widths.empty() ? 0 : *std::max_element(m_widths.begin(), m_widths.end());
+        m_contentWidth = 0;
+        for (const Paragraph &p : m_paragraphs)
+            m_contentWidth = std::max(m_contentWidth, p.width);
         m_contentWidthStale = false;
     }
     return m_contentWidth;
@@ -513,10 +512,10 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block, qreal *widest) const
 
 int DocumentLayout::nextPending(int from) const
 {
-    const auto begin = m_laidOut.begin();
-    const auto it = std::find(begin + std::min<size_t>(size_t(std::max(0, from)), m_laidOut.size()),
-                              m_laidOut.end(), char(0));
-    return it == m_laidOut.end() ? -1 : int(it - begin);
+    const auto begin = m_paragraphs.begin();
+    const auto it = std::find_if(begin + std::min<size_t>(size_t(std::max(0, from)), m_paragraphs.size()),
+                                 m_paragraphs.end(), [](const Paragraph &p) { return !p.laidOut; });
+    return it == m_paragraphs.end() ? -1 : int(it - begin);
 }
 
 void DocumentLayout::scheduleBackground() const
@@ -537,7 +536,7 @@ void DocumentLayout::layoutSlice()
         block = block.next();
         ++n;
     }
-    m_scanFrom = m_pending > 0 ? nextPending(n) : int(m_laidOut.size());
+    m_scanFrom = m_pending > 0 ? nextPending(n) : int(m_paragraphs.size());
     reportSize();
     scheduleBackground();
 }
@@ -550,7 +549,7 @@ void DocumentLayout::layoutAll()
     for (int round = 0; round < 4 && m_pending > 0; ++round) {
         for (QTextBlock block = document()->begin(); block.isValid() && m_pending > 0; block = block.next())
             ensureLaidOut(block);
-        m_scanFrom = int(m_laidOut.size());
+        m_scanFrom = int(m_paragraphs.size());
         reportSize();
     }
     scheduleBackground();

@@ -113,6 +113,9 @@ private:
     void reportSize();
     // Lays out the paragraphs of the last edit, up to its budget of characters.
     void layoutEdited();
+    // A paragraph's width as laid out now, and the widest of all.
+    void setWidth(int n, qreal width) const;
+    qreal contentWidth() const;
     qreal estimatedHeight(const QTextBlock &block) const;
     // False between a change to the paragraphs and its report to the layout.
     bool inStep() const;
@@ -138,16 +141,18 @@ private:
     };
     Range m_edited;
     mutable HeightIndex m_heights;
-    mutable std::vector<char> m_laidOut;
+    // What is known of each paragraph besides its height.
+    struct Paragraph
+    {
+        bool laidOut = false;
+        qreal width = 0; // its widest line with its indents; 0 until laid out
+    };
+    mutable std::vector<Paragraph> m_paragraphs;
     mutable int m_pending = 0;  // paragraphs not laid out
     mutable int m_scanFrom = 0; // no paragraph before this one is pending
-    // Each paragraph's widest line with its indents (0 until laid out), and the widest of all,
-    // found again only when the widest may have become narrower.
-    mutable std::vector<qreal> m_widths;
+    // The widest paragraph's width, found again only when the widest may have become narrower.
     mutable qreal m_contentWidth = 0;
     mutable bool m_contentWidthStale = false;
-    void setWidth(int n, qreal width) const;
-    qreal contentWidth() const;
     mutable Geometry m_geometry;
     qreal m_lineSpacing = 0;      // of the geometry's font, for estimates
     qreal m_averageCharWidth = 0;
