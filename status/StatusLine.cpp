@@ -1,5 +1,7 @@
 #include "status/StatusLine.h"
 
+#include "platform/Convert.h"
+
 #include <QDateTime>
 #include <QFile>
 
@@ -106,7 +108,7 @@ StatusSampler::StatusSampler()
 
 StatusSampler::StatusSampler(Clock clock, MemorySource memory, QLocale locale)
     : m_clock(std::move(clock)), m_memory(std::move(memory)), m_locale(std::move(locale)),
-      m_format(LongTimeFormat(m_locale))
+      m_format(plat::LongTimeFormat(m_locale))
 {
 }
 

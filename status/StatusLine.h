@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/Convert.h"
-
 #include <QByteArrayView>
 #include <QLocale>
 #include <QString>
@@ -37,11 +35,6 @@ private:
     QString m_text;
     bool m_valid = false;
 };
-
-// The clock's text: the locale's long time without its zone part.
-using plat::LongTimeFormat;
-using plat::LongTimeText;
-using plat::TimeFormatWithoutZone;
 
 // Physical memory as the kernel reports it, in bytes.
 struct MemoryStatus

@@ -3,6 +3,7 @@
 #include "BenchMain.h"
 #include "main_window/Unit1.h"
 #include "platform/Application.h"
+#include "platform/Convert.h"
 #include "status/StatusLine.h"
 
 #include <benchmark/benchmark.h>
@@ -92,7 +93,7 @@ void FormatLongTime(benchmark::State &state)
 {
     const QLocale locale = QLocale::system();
     for (auto _ : state)
-        benchmark::DoNotOptimize(status::LongTimeText(QTime::currentTime(), locale));
+        benchmark::DoNotOptimize(plat::LongTimeText(QTime::currentTime(), locale));
 }
 BENCHMARK(FormatLongTime);
 

@@ -1,3 +1,4 @@
+#include "platform/Convert.h"
 #include "status/StatusLine.h"
 #include "status/StatusPace.h"
 
@@ -91,7 +92,7 @@ void TestStatusLine::formatWithoutZone()
 {
     QFETCH(QString, format);
     QFETCH(QString, expected);
-    QCOMPARE(status::TimeFormatWithoutZone(format), expected);
+    QCOMPARE(plat::TimeFormatWithoutZone(format), expected);
 }
 
 void TestStatusLine::longTime_data()
@@ -119,7 +120,7 @@ void TestStatusLine::longTime()
     // Qt's long format names the zone; the line never shows it.
     QVERIFY(locale.timeFormat(QLocale::LongFormat).contains(u't'));
     QFETCH(QString, expected);
-    QCOMPARE(status::LongTimeText(time, locale), expected);
+    QCOMPARE(plat::LongTimeText(time, locale), expected);
 }
 
 void TestStatusLine::memInfo_data()
