@@ -29,23 +29,29 @@ namespace {
 
 std::unique_ptr<plat::TRichEdit> edit;
 
+// A file of the given bytes in dir, for the editor to read as the program reads a file.
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
 plat::TRichEdit *editor()
 {
     if (edit)
         return edit.get();
     QTemporaryDir dir;
-    const QString path = dir.filePath("big.txt");
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(path));
-        // About 100 characters a paragraph: 10 MB in all.
-        const int paragraphs = qEnvironmentVariableIntValue("BENCH_PARAGRAPHS") > 0 ? qEnvironmentVariableIntValue("BENCH_PARAGRAPHS") : 100000;
-        for (int i = 0; i < paragraphs; ++i)
-            file.write(QByteArray("Paragraph ") + QByteArray::number(i).rightJustified(6, '0')
-                       + " of the generated document, long enough to wrap twice at this width: "
-                         "some more words here.\r\n");
-    }
+    // About 100 characters a paragraph: 10 MB in all.
+    const int paragraphs = qEnvironmentVariableIntValue("BENCH_PARAGRAPHS") > 0 ? qEnvironmentVariableIntValue("BENCH_PARAGRAPHS") : 100000;
+    QByteArray text;
+    for (int i = 0; i < paragraphs; ++i)
+        text += QByteArray("Paragraph ") + QByteArray::number(i).rightJustified(6, '0')
+                + " of the generated document, long enough to wrap twice at this width: "
+                  "some more words here.\r\n";
+    const QString path = writeFile(dir, QStringLiteral("big.txt"), text);
     edit = std::make_unique<plat::TRichEdit>();
     edit->setFixedSize(400, 300);
     edit->setWordWrap(true);
@@ -152,15 +158,10 @@ std::unique_ptr<plat::TRichEdit> longLineEditor()
 
 QString longLineFile(QTemporaryDir &dir, int length)
 {
-    const QString path = dir.filePath("line.txt");
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
     QByteArray line(length, 'x');
     for (int i = 0; i < length; i += 7)
         line[i] = char('a' + i % 26);
-    file.write(line);
-    return path;
+    return writeFile(dir, QStringLiteral("line.txt"), line);
 }
 
 // Reading the file until the window shows its first lines.
@@ -233,13 +234,7 @@ std::unique_ptr<QTextEdit> largeEditor(bool ours, const QByteArray &text)
     QApplication::processEvents();
     QTemporaryDir dir;
     if (ours) {
-        const QString path = dir.filePath("large.txt");
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(path));
-        file.write(text);
-        file.close();
-        static_cast<plat::TRichEdit *>(e.get())->Lines().LoadFromFile(path);
+        static_cast<plat::TRichEdit *>(e.get())->Lines().LoadFromFile(writeFile(dir, QStringLiteral("large.txt"), text));
     } else {
         auto *doc = new QTextDocument(e.get());
         doc->setDefaultFont(e->font());
