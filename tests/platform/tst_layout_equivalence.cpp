@@ -166,6 +166,8 @@ public:
 
     QImage paintOurs() { return paint(*m_ours); }
     QImage paintStock() { return paint(*m_stock); }
+    // The viewport as it paints now, without a turn of the event loop.
+    static QImage grab(TRichEdit &edit) { return edit.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 private:
     static QTextCursor qtCursor(TRichEdit &edit, int position)
@@ -182,7 +184,7 @@ private:
             qWarning("editor not active");
         edit.SetFocus();
         edit.viewport()->repaint();
-        return edit.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        return grab(edit);
     }
 
     void useStockLayout()
@@ -717,10 +719,9 @@ void TestLayoutEquivalence::queriesExactAtOnce()
     if (resizeLater)
         pair.applyUnsettled(resize);
     // Rendered without the event loop, which would let the background layout go on.
-    const auto render = [](TRichEdit &e) { return e.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
-    const QImage ours = render(pair.ours());
+    const QImage ours = Pair::grab(pair.ours());
     pair.stock().document()->documentLayout()->documentSize();
-    const QImage stock = render(pair.stock());
+    const QImage stock = Pair::grab(pair.stock());
     const QString lines = pair.lineDifference();
     const PixelDifference d = compareImages(ours, stock, PaintTolerance);
     expectKnownFault("paint");
