@@ -15,8 +15,7 @@ using namespace richedit_test;
 
 namespace {
 
-// The first place where the lines of doc differ from those the stock Qt layout gives a copy
-// of it laid out alike; empty when there is none.
+// A copy of doc laid out alike by the stock Qt layout.
 std::unique_ptr<QTextDocument> stockCopy(QTextDocument *doc)
 {
     std::unique_ptr<QTextDocument> stock(doc->clone());
@@ -36,6 +35,8 @@ std::unique_ptr<QTextDocument> stockCopy(QTextDocument *doc)
     return stock;
 }
 
+// The first place where the lines of doc differ from those of its stock copy; empty when
+// there is none.
 QString differenceFromStock(QTextDocument *doc)
 {
     const std::unique_ptr<QTextDocument> stock = stockCopy(doc);
