@@ -136,6 +136,8 @@ public:
     // True when the background layout has reached every paragraph.
     bool layoutComplete() const;
 
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
@@ -147,6 +149,11 @@ protected:
 signals:
     void OnSelectionChange();
     void OnMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+
+private slots:
+    // Qt's text control asks for a place to be shown, or repaints a place.
+    void followVisibilityRequest(const QRectF &rect);
+    void followUpdateRequest();
 
 private:
     friend class TTextAttributes;

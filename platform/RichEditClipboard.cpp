@@ -83,6 +83,10 @@ void TRichEdit::keyPressEvent(QKeyEvent *event)
             return;
         }
     }
+    if (d->moveByLines(event)) {
+        event->accept();
+        return;
+    }
     QTextEdit::keyPressEvent(event);
 }
 

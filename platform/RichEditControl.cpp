@@ -89,8 +89,12 @@ TRichEdit::TRichEdit(QWidget *parent) : QTextEdit(parent), d(std::make_unique<Pr
     d->attachDocument();
     document()->setModified(false);
 
-    d->caretConnection = connect(this, &QTextEdit::cursorPositionChanged, this,
-                                 [this] { d->selectionMaybeChanged(); });
+    d->followControl();
+    d->caretConnection = connect(this, &QTextEdit::cursorPositionChanged, this, [this] {
+        if (!d->movingByLines)
+            d->goalX = -1;
+        d->selectionMaybeChanged();
+    });
     d->selectionConnection = connect(this, &QTextEdit::selectionChanged, this,
                                      [this] { d->selectionMaybeChanged(); });
     const QTextCursor cursor = textCursor();

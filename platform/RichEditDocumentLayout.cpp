@@ -105,16 +105,11 @@ bool breaksAfter(QChar c)
     return c.isSpace() || c == u'-' || c.unicode() >= 0x2E80;
 }
 
-// The text's runs of one font each, from the start of each.
-struct Run
-{
-    int start;
-    Advances *advances;
-};
+} // namespace
 
-// True when the word starting at start (after any spaces) is wider than width: Qt's word wrap would give it a
-// line of its own however long, and its wrap-anywhere-else mode scans the rest of the word
-// for every line, so such a line is broken anywhere instead. The cost is bounded by the line.
+// Qt's word wrap would give a word longer than the line a line of its own however long, and
+// its wrap-anywhere-else mode scans the rest of the word for every line, so such a line is
+// broken anywhere instead.
 bool longWordAt(const QString &text, int start, qreal width, const std::vector<Run> &runs)
 {
     size_t run = 0;
@@ -153,8 +148,6 @@ qreal fixed64(qreal v)
 {
     return std::round(v * 64) / 64;
 }
-
-} // namespace
 
 Advances::Advances(const QFont &font) : m_font(font), m_metrics(font)
 {
@@ -279,6 +272,7 @@ void DocumentLayout::resetAll(const Geometry &geometry)
         heights.push_back(keepHeights ? m_heights.height(int(i)) : estimatedHeight(block));
     }
     m_anyLines = false;
+    m_anyPieces = false;
     m_heights.assign(std::move(heights));
     m_paragraphs.assign(size_t(count), Paragraph{});
     m_pending = count;
@@ -306,7 +300,22 @@ void DocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     const int replaced = last - first + 1 - delta;
     const bool newText = known == 0 || replaced < 0 || first + replaced > known;
 
-    if (newText || !(geometry == m_geometry)) {
+    Paragraph *inPlace = !newText && geometry == m_geometry && delta == 0 && first == last
+                             ? &m_paragraphs[size_t(first)] : nullptr;
+    if (inPlace && inPlace->pieces && wantsPieces(firstBlock)) {
+        // A paragraph in pieces changed within itself: its pieces away from the change stay.
+        inPlace->pieces->edit(from - firstBlock.position(), charsRemoved, charsAdded, firstBlock.length() - 1);
+        inPlace->sourceStale = true;
+        if (inPlace->laidOut) {
+            inPlace->laidOut = false;
+            ++m_pending;
+        }
+        if (inPlace->width >= m_contentWidth)
+            m_contentWidthStale = true;
+        m_scanFrom = std::min(m_scanFrom, first);
+        if (charsAdded < doc->characterCount())
+            m_edited = {first, 1, ChangeLayoutBudget, from - firstBlock.position() + charsAdded};
+    } else if (newText || !(geometry == m_geometry)) {
         // Everything again: a new text, or a new width, font or wrap mode. A new width
         // straight after an edit (its scroll bar came or went) keeps the edit to lay out.
         if (newText)
@@ -346,12 +355,21 @@ void DocumentLayout::layoutEdited()
     // What an edit touched is laid out now, up to a bound, so that the line queries count it
     // exactly at once; past the bound (a format over a large text) the background layout
     // goes on from there.
+    // A paragraph in pieces is laid out around the edit only: as far as its end and a piece
+    // on, where the new lines mostly meet the ones kept, and then further as it is shown.
     int budget = m_edited.budget;
     const int end = std::min(m_edited.first + m_edited.count, m_heights.size());
     QTextBlock block = document()->findBlockByNumber(m_edited.first);
     for (int i = m_edited.first; i < end && block.isValid() && block.length() <= budget; ++i) {
         budget -= block.length();
-        ensureLaidOut(block);
+        if (ParagraphPieces *pieces = piecesOf(block)) {
+            if (m_edited.end >= 0) {
+                pieces->layoutTo(m_edited.end + ParagraphPieces::PieceLength);
+                syncPieces(block, *pieces);
+            }
+        } else {
+            ensureLaidOut(block);
+        }
         block = block.next();
     }
 }
@@ -361,22 +379,162 @@ bool DocumentLayout::inStep() const
     return m_heights.size() == document()->blockCount() && int(m_paragraphs.size()) == m_heights.size();
 }
 
-bool DocumentLayout::ensureLaidOut(const QTextBlock &block) const
+bool DocumentLayout::ensureLaidOut(const QTextBlock &block, const QElapsedTimer *clock) const
 {
     if (!block.isValid() || m_hold)
         return false;
     if (!inStep()) {
         // Asked in the middle of a change, before it is reported: lines for the asker now,
-        // the books are kept when the change arrives.
-        if (block.layout()->lineCount() == 0)
+        // the books are kept when the change arrives. A long paragraph waits for it.
+        if (block.layout()->lineCount() == 0 && !wantsPieces(block))
             layoutLines(block);
         return false;
     }
     const int n = block.blockNumber();
     if (n < 0 || n >= int(m_paragraphs.size()) || m_paragraphs[size_t(n)].laidOut)
         return false;
+    if (ParagraphPieces *pieces = piecesOf(block)) {
+        while (pieces->step())
+            if (clock && clock->elapsed() >= SliceTime)
+                break;
+        syncPieces(block, *pieces);
+        return m_paragraphs[size_t(n)].laidOut;
+    }
     layoutBlock(block);
     return true;
+}
+
+bool DocumentLayout::prepare(const QTextBlock &block) const
+{
+    if (piecesOf(block))
+        return false;
+    return ensureLaidOut(block);
+}
+
+bool DocumentLayout::wantsPieces(const QTextBlock &block) const
+{
+    return m_geometry.wrap && block.length() - 1 > LongParagraph && !block.blockFormat().nonBreakableLines();
+}
+
+ParagraphPieces *DocumentLayout::piecesOf(const QTextBlock &block) const
+{
+    if (!block.isValid() || m_hold || !inStep() || !wantsPieces(block))
+        return nullptr;
+    const int n = block.blockNumber();
+    if (n < 0 || n >= int(m_paragraphs.size()))
+        return nullptr;
+    Paragraph &paragraph = m_paragraphs[size_t(n)];
+    if (!paragraph.pieces) {
+        // Lines of its own from before would pass for current ones.
+        if (block.layout()->lineCount() > 0)
+            block.layout()->clearLayout();
+        paragraph.pieces = std::make_shared<ParagraphPieces>();
+        m_anyPieces = true;
+        paragraph.sourceStale = true;
+    }
+    if (paragraph.sourceStale) {
+        paragraph.pieces->setSource(pieceSource(block));
+        paragraph.sourceStale = false;
+    }
+    return paragraph.pieces.get();
+}
+
+PieceSource DocumentLayout::pieceSource(const QTextBlock &block) const
+{
+    const Geometry &g = m_geometry;
+    const QTextBlockFormat format = block.blockFormat();
+    PieceSource s;
+    s.text = block.text();
+    s.font = document()->defaultFont();
+    s.option = paragraphOption(block);
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        QTextCharFormat charFormat = fragment.charFormat();
+        const int start = fragment.position() - block.position();
+        s.runs.push_back({start, advancesFor(charFormat.font().resolve(s.font))});
+        // As in a long paragraph of one layout: text that needs no shaping goes without.
+        charFormat.setFontStyleStrategy(QFont::PreferNoShaping);
+        s.formats.append({start, fragment.length(), charFormat});
+    }
+    s.left = fixed(format.leftMargin());
+    s.right = fixed(format.rightMargin());
+    s.available = fixed(g.width) - 2 * fixed(g.margin) - s.left - s.right;
+    s.firstIndent = fixed(format.textIndent());
+    s.top = format.topMargin();
+    s.lineSpacing = m_lineSpacing;
+    s.charWidth = m_averageCharWidth;
+    return s;
+}
+
+void DocumentLayout::syncPieces(const QTextBlock &block, const ParagraphPieces &pieces) const
+{
+    const int n = block.blockNumber();
+    Paragraph &paragraph = m_paragraphs[size_t(n)];
+    const int lines = pieces.lineCount();
+    if (block.lineCount() != lines)
+        QTextBlock(block).setLineCount(lines);
+    const bool done = pieces.complete();
+    if (done != paragraph.laidOut) {
+        m_pending += done ? -1 : 1;
+        paragraph.laidOut = done;
+    }
+    setWidth(n, pieces.width());
+    const qreal height = pieces.bottom() + block.blockFormat().bottomMargin();
+    if (height != m_heights.height(n)) {
+        m_heights.set(n, height);
+        m_sizeUnreported = true;
+    }
+    scheduleBackground();
+}
+
+int DocumentLayout::lineCount(const QTextBlock &block) const
+{
+    if (const ParagraphPieces *pieces = piecesOf(block))
+        return pieces->lineCount();
+    ensureLaidOut(block);
+    return block.layout()->lineCount();
+}
+
+DocumentLayout::LineRef DocumentLayout::lineAt(const QTextBlock &block, int number) const
+{
+    if (ParagraphPieces *pieces = piecesOf(block)) {
+        pieces->layoutToLine(number);
+        syncPieces(block, *pieces);
+        const ParagraphPieces::Line line = pieces->lineAt(number);
+        if (!line.isValid())
+            return {};
+        return {line.line, line.piece->start, line.piece->y, number};
+    }
+    ensureLaidOut(block);
+    const QTextLayout *layout = block.layout();
+    if (number < 0 || number >= layout->lineCount())
+        return {};
+    return {layout->lineAt(number), 0, 0, number};
+}
+
+DocumentLayout::LineRef DocumentLayout::lineFor(const QTextBlock &block, int position) const
+{
+    if (ParagraphPieces *pieces = piecesOf(block)) {
+        pieces->layoutTo(position);
+        syncPieces(block, *pieces);
+        const ParagraphPieces::Line line = pieces->lineFor(position);
+        if (!line.isValid())
+            return {};
+        return {line.line, line.piece->start, line.piece->y, line.number};
+    }
+    ensureLaidOut(block);
+    const QTextLayout *layout = block.layout();
+    if (layout->lineCount() == 0)
+        return {};
+    QTextLine line = layout->lineForTextPosition(position);
+    if (!line.isValid())
+        line = layout->lineAt(layout->lineCount() - 1);
+    return {line, 0, 0, line.lineNumber()};
+}
+
+bool DocumentLayout::inPieces(const QTextBlock &block) const
+{
+    return piecesOf(block) != nullptr;
 }
 
 void DocumentLayout::layoutBlock(const QTextBlock &block) const
@@ -417,16 +575,22 @@ qreal DocumentLayout::contentWidth() const
     return m_contentWidth;
 }
 
+QTextOption DocumentLayout::paragraphOption(const QTextBlock &block) const
+{
+    const Qt::LayoutDirection direction = block.textDirection();
+    QTextOption option = document()->defaultTextOption();
+    option.setTextDirection(direction);
+    option.setAlignment(QStyle::visualAlignment(direction, block.blockFormat().alignment()));
+    return option;
+}
+
 qreal DocumentLayout::layoutLines(const QTextBlock &block, qreal *widest) const
 {
     const Geometry &g = m_geometry;
     QTextLayout *layout = block.layout();
     m_anyLines = true;
     const QTextBlockFormat format = block.blockFormat();
-    const Qt::LayoutDirection direction = block.textDirection();
-    QTextOption option = document()->defaultTextOption();
-    option.setTextDirection(direction);
-    option.setAlignment(QStyle::visualAlignment(direction, format.alignment()));
+    QTextOption option = paragraphOption(block);
     const bool wrap = g.wrap && !format.nonBreakableLines();
     option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
     layout->setTextOption(option);
@@ -532,7 +696,10 @@ void DocumentLayout::layoutSlice()
     int n = nextPending(m_scanFrom);
     QTextBlock block = n >= 0 ? document()->findBlockByNumber(n) : QTextBlock();
     while (block.isValid() && m_pending > 0 && clock.elapsed() < SliceTime) {
-        ensureLaidOut(block);
+        ensureLaidOut(block, &clock);
+        // A paragraph in pieces the slice did not finish is where the next one starts.
+        if (!m_paragraphs[size_t(n)].laidOut)
+            break;
         block = block.next();
         ++n;
     }
@@ -574,8 +741,12 @@ QRectF DocumentLayout::blockBoundingRect(const QTextBlock &block) const
 {
     if (!block.isValid() || block.document() != document())
         return QRectF();
-    ensureLaidOut(block);
-    const QRectF bounds = block.layout()->boundingRect();
+    // Qt's control asks for this after every step of the caret: a paragraph in pieces is
+    // not laid out further for it.
+    const bool pieces = inStep() && wantsPieces(block);
+    if (!pieces)
+        ensureLaidOut(block);
+    const QRectF bounds = pieces ? QRectF(0, 0, m_geometry.width - 2 * m_geometry.margin, 0) : block.layout()->boundingRect();
     const int n = std::min(block.blockNumber(), m_heights.size());
     const qreal top = m_geometry.margin + m_heights.top(n);
     const qreal height = inStep() ? m_heights.height(n) : bounds.bottom() + block.blockFormat().bottomMargin();
@@ -597,15 +768,41 @@ int DocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) 
     int n = paragraphAt(y);
     QTextBlock block = doc->findBlockByNumber(n);
     // Laying a paragraph out changes its height: look again until the one at y is laid out.
-    while (ensureLaidOut(block)) {
+    while (prepare(block)) {
         n = paragraphAt(y);
         block = doc->findBlockByNumber(n);
     }
-    const QTextLayout *layout = block.layout();
     const QPointF at = point - QPointF(m_geometry.margin, m_geometry.margin + m_heights.top(n));
-    if (layout->lineCount() == 0)
-        return block.position();
-    const bool above = at.y() < layout->lineAt(0).y();
+    // The paragraph's first line, its last one's bottom and the line at y; a paragraph in
+    // pieces is laid out as far as y first.
+    LineRef line;
+    qreal firstTop = 0;
+    qreal lastBottom = 0;
+    if (ParagraphPieces *pieces = piecesOf(block)) {
+        pieces->layoutToY(at.y());
+        syncPieces(block, *pieces);
+        if (pieces->laidOut() == 0)
+            return block.position();
+        const ParagraphPieces::Line hit = pieces->lineAtY(at.y());
+        line = {hit.line, hit.piece->start, hit.piece->y, hit.number};
+        firstTop = pieces->piece(0).y;
+        const ParagraphPieces::Piece &last = pieces->piece(pieces->laidOut() - 1);
+        lastBottom = pieces->complete() ? last.y + last.bottom : std::numeric_limits<qreal>::max();
+    } else {
+        const QTextLayout *layout = block.layout();
+        if (layout->lineCount() == 0)
+            return block.position();
+        firstTop = layout->lineAt(0).y();
+        const QTextLine last = layout->lineAt(layout->lineCount() - 1);
+        lastBottom = last.y() + last.height();
+        // The first line whose rectangle holds y: where lines overlap (a negative leading),
+        // the upper one.
+        int i = 0;
+        while (i + 1 < layout->lineCount() && at.y() >= layout->lineAt(i).y() + layout->lineAt(i).height())
+            ++i;
+        line = {layout->lineAt(i), 0, 0, i};
+    }
+    const bool above = at.y() < firstTop;
     const bool below = at.y() >= m_heights.height(n);
     if (accuracy == Qt::ExactHit && (above || below || y < 0))
         return -1;
@@ -613,18 +810,12 @@ int DocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) 
         return 0;
     // Past its last line (on the border to the next paragraph, or in its space below), the
     // end of the paragraph, as in the stock layout.
-    const QTextLine last = layout->lineAt(layout->lineCount() - 1);
-    if (below || at.y() >= last.y() + last.height())
+    if (below || at.y() >= lastBottom)
         return block.position() + block.length() - 1;
-    // The first line whose rectangle holds y: where lines overlap (a negative leading), the
-    // upper one.
-    int i = 0;
-    while (i + 1 < layout->lineCount() && at.y() >= layout->lineAt(i).y() + layout->lineAt(i).height())
-        ++i;
-    const QTextLine line = layout->lineAt(i);
-    if (accuracy == Qt::ExactHit && (at.x() < line.x() || at.x() > line.x() + line.naturalTextWidth()))
+    const QTextLine &l = line.line;
+    if (accuracy == Qt::ExactHit && (at.x() < l.x() || at.x() > l.x() + l.naturalTextWidth()))
         return -1;
-    return block.position() + line.xToCursor(at.x());
+    return block.position() + line.offset + l.xToCursor(at.x());
 }
 
 } // namespace plat::richedit

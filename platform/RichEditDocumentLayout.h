@@ -2,6 +2,8 @@
 
 // The editor control's own document layout. Not for use outside platform/.
 
+#include "platform/RichEditPieces.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QFontMetricsF>
@@ -11,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class QElapsedTimer;
 class QTextBlock;
 
 namespace plat::richedit {
@@ -55,7 +58,8 @@ private:
 // Lays out each paragraph with its own QTextLayout, only when it is shown or asked for; the
 // rest carry estimated heights until the background layout reaches them, visible ones first.
 // A change lays out again only the paragraphs it touched. Words longer than the line wrap
-// anywhere, in time linear in their length.
+// anywhere, in time linear in their length. A long wrapped paragraph is laid out in pieces
+// of its own (its block's layout holds no lines): ask for its lines here.
 class DocumentLayout : public QAbstractTextDocumentLayout
 {
     Q_OBJECT
@@ -72,6 +76,25 @@ public:
 
     int cursorWidth() const { return m_cursorWidth; }
     void setCursorWidth(int width) { m_cursorWidth = width; }
+
+    // A display line of a paragraph: the line of a layout that holds offset characters
+    // before its text, and whose lines' y count from top in the paragraph.
+    struct LineRef
+    {
+        QTextLine line;
+        int offset = 0;
+        qreal top = 0;
+        int number = 0; // in the paragraph
+        bool isValid() const { return line.isValid(); }
+    };
+    // The paragraph's lines, laid out as far as asked; the count of a paragraph in pieces is
+    // estimated past what is laid out.
+    int lineCount(const QTextBlock &block) const;
+    LineRef lineAt(const QTextBlock &block, int number) const;
+    LineRef lineFor(const QTextBlock &block, int position) const; // position in the paragraph
+    // True when the paragraph is laid out in pieces; the second, when some paragraph may be.
+    bool inPieces(const QTextBlock &block) const;
+    bool anyPieces() const { return m_anyPieces; }
 
     // Lays out every paragraph not laid out yet.
     void layoutAll();
@@ -120,7 +143,21 @@ private:
     // False between a change to the paragraphs and its report to the layout.
     bool inStep() const;
     // Lays out a paragraph if it is not laid out for the current geometry; true if it was.
-    bool ensureLaidOut(const QTextBlock &block) const;
+    // A paragraph in pieces is laid out whole, or until the clock passes a slice.
+    bool ensureLaidOut(const QTextBlock &block, const QElapsedTimer *clock = nullptr) const;
+    // Makes ready what showing a paragraph needs: laid out, or its pieces set up (laid out
+    // as far as the asker needs); true if its height may have changed.
+    bool prepare(const QTextBlock &block) const;
+    // A long wrapped paragraph is laid out in pieces.
+    bool wantsPieces(const QTextBlock &block) const;
+    // The paragraph's pieces with their source current; null for one not in pieces.
+    ParagraphPieces *piecesOf(const QTextBlock &block) const;
+    PieceSource pieceSource(const QTextBlock &block) const;
+    // The books of a paragraph in pieces after its pieces were laid out further.
+    void syncPieces(const QTextBlock &block, const ParagraphPieces &pieces) const;
+    QTextOption paragraphOption(const QTextBlock &block) const;
+    void drawPieces(QPainter *painter, const QTextBlock &block, ParagraphPieces &pieces, const QPointF &offset,
+                    const PaintContext &context, const QRectF &clip) const;
     void layoutBlock(const QTextBlock &block) const;
     // The lines of a paragraph; returns its height.
     qreal layoutLines(const QTextBlock &block, qreal *width = nullptr) const;
@@ -129,7 +166,7 @@ private:
     // Paragraph number of the first one not laid out at or after from; -1 if none.
     int nextPending(int from) const;
     Advances *advancesFor(const QFont &font) const;
-    void drawBullet(QPainter *painter, const QTextBlock &block, const QPointF &offset,
+    void drawBullet(QPainter *painter, const QTextBlock &block, const QTextLine &line, const QPointF &offset,
                     const PaintContext &context, const QTextCharFormat *selected) const;
 
     // The paragraphs of the last edit, until the event loop turns.
@@ -138,6 +175,7 @@ private:
         int first = 0;
         int count = 0;
         int budget = 0; // characters
+        int end = -1;   // in a paragraph in pieces, where the edit ends in it
     };
     Range m_edited;
     mutable HeightIndex m_heights;
@@ -146,6 +184,8 @@ private:
     {
         bool laidOut = false;
         qreal width = 0; // its widest line with its indents; 0 until laid out
+        std::shared_ptr<ParagraphPieces> pieces;
+        bool sourceStale = true; // the pieces' text and formats are from before a change
     };
     mutable std::vector<Paragraph> m_paragraphs;
     mutable int m_pending = 0;  // paragraphs not laid out
@@ -160,6 +200,7 @@ private:
     mutable std::vector<std::unique_ptr<Advances>> m_advances;
     bool m_changedWhileHeld = false;
     mutable bool m_anyLines = false; // some paragraph may hold lines
+    mutable bool m_anyPieces = false; // some paragraph may be in pieces
     QSizeF m_reportedSize;
     mutable bool m_sizeUnreported = false;
     int m_cursorWidth = 1;

@@ -31,6 +31,40 @@ void TRichEdit::Private::ensureLaidOut(const QTextBlock &block) const
         doc()->documentLayout()->blockBoundingRect(block);
 }
 
+richedit::DocumentLayout::LineRef TRichEdit::Private::lineAt(const QTextBlock &block, int number) const
+{
+    if (const richedit::DocumentLayout *own = layout())
+        return own->lineAt(block, number);
+    // Another layout (the stock one, in comparisons) keeps its lines in the paragraphs.
+    ensureLaidOut(block);
+    const QTextLayout *lines = block.layout();
+    if (!block.isValid() || number < 0 || number >= lines->lineCount())
+        return {};
+    return {lines->lineAt(number), 0, 0, number};
+}
+
+richedit::DocumentLayout::LineRef TRichEdit::Private::lineFor(const QTextBlock &block, int position) const
+{
+    if (const richedit::DocumentLayout *own = layout())
+        return own->lineFor(block, position);
+    ensureLaidOut(block);
+    const QTextLayout *lines = block.layout();
+    if (!block.isValid() || lines->lineCount() == 0)
+        return {};
+    QTextLine line = lines->lineForTextPosition(position);
+    if (!line.isValid())
+        line = lines->lineAt(lines->lineCount() - 1);
+    return {line, 0, 0, line.lineNumber()};
+}
+
+int TRichEdit::Private::lineCount(const QTextBlock &block) const
+{
+    if (const richedit::DocumentLayout *own = layout())
+        return own->lineCount(block);
+    ensureLaidOut(block);
+    return block.layout()->lineCount();
+}
+
 int TRichEditLines::Count() const
 {
     QTextDocument *doc = m_edit->document();
@@ -49,16 +83,13 @@ QString TRichEditLines::WholeLine(int index) const
     if (index < 0 || index >= doc->lineCount())
         return QString();
     const QTextBlock block = doc->findBlockByLineNumber(index);
-    m_edit->d->ensureLaidOut(block);
-    const QTextLayout *layout = block.layout();
     const int inBlock = index - block.firstLineNumber();
+    const richedit::DocumentLayout::LineRef ref = m_edit->d->lineAt(block, inBlock);
     QString line;
-    if (layout->lineCount() > inBlock) {
-        const QTextLine textLine = layout->lineAt(inBlock);
-        line = block.text().mid(textLine.textStart(), textLine.textLength());
-    } else if (inBlock == 0) {
+    if (ref.isValid())
+        line = block.text().mid(ref.offset + ref.line.textStart(), ref.line.textLength());
+    else if (inBlock == 0)
         line = block.text();
-    }
     if (line.endsWith(QChar::LineSeparator))
         line.chop(1);
     return line;
@@ -76,14 +107,9 @@ int TRichEdit::LineFromChar(int position) const
     const QTextBlock block = doc->findBlock(q);
     if (!block.isValid())
         return std::max(0, doc->lineCount() - 1);
-    d->ensureLaidOut(block);
-    int line = block.firstLineNumber();
-    const QTextLayout *layout = block.layout();
-    if (layout->lineCount() > 0) {
-        const QTextLine textLine = layout->lineForTextPosition(q - block.position());
-        line += textLine.isValid() ? textLine.lineNumber() : layout->lineCount() - 1;
-    }
-    return line;
+    const int first = block.firstLineNumber();
+    const richedit::DocumentLayout::LineRef ref = d->lineFor(block, q - block.position());
+    return first + (ref.isValid() ? ref.number : 0);
 }
 
 int TRichEdit::LineIndex(int line) const
@@ -94,12 +120,13 @@ int TRichEdit::LineIndex(int line) const
     if (line >= doc->lineCount())
         return -1;
     const QTextBlock block = doc->findBlockByLineNumber(line);
-    d->ensureLaidOut(block);
     const int inBlock = line - block.firstLineNumber();
-    const QTextLayout *layout = block.layout();
     int q = block.position();
-    if (inBlock > 0 && layout->lineCount() > inBlock)
-        q += layout->lineAt(inBlock).textStart();
+    if (inBlock > 0) {
+        const richedit::DocumentLayout::LineRef ref = d->lineAt(block, inBlock);
+        if (ref.isValid())
+            q += ref.offset + ref.line.textStart();
+    }
     return q + block.blockNumber();
 }
 

@@ -14,14 +14,13 @@
 
 namespace plat::richedit {
 
-void DocumentLayout::drawBullet(QPainter *painter, const QTextBlock &block, const QPointF &offset,
-                                const PaintContext &context, const QTextCharFormat *selected) const
+void DocumentLayout::drawBullet(QPainter *painter, const QTextBlock &block, const QTextLine &line,
+                                const QPointF &offset, const PaintContext &context,
+                                const QTextCharFormat *selected) const
 {
-    const QTextLayout *layout = block.layout();
-    if (layout->lineCount() == 0)
+    if (!line.isValid())
         return;
     const QTextCharFormat format = block.charFormat();
-    const QTextLine line = layout->lineAt(0);
     {
         // Where the stock layout puts its disc: a space before the text, a third of a line
         // wide and high, all in whole pixels (integer metrics) from the text's start.
@@ -88,15 +87,19 @@ void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
     int n = m_heights.at(clip.top() - margin);
     QTextBlock block = doc->findBlockByNumber(n);
     // Laying out the first visible paragraph may shrink it above the clip.
-    while (ensureLaidOut(block)) {
+    while (prepare(block)) {
         n = m_heights.at(clip.top() - margin);
         block = doc->findBlockByNumber(n);
     }
     for (; block.isValid(); block = block.next(), ++n) {
-        ensureLaidOut(block);
+        prepare(block);
         const QPointF offset(margin, margin + m_heights.top(n));
         if (offset.y() > clip.bottom())
             break;
+        if (ParagraphPieces *pieces = piecesOf(block)) {
+            drawPieces(painter, block, *pieces, offset, context, clip & textArea);
+            continue;
+        }
         QTextLayout *layout = block.layout();
         // Its place in the document, as the stock layout keeps it; drawing adds it to the
         // origin given.
@@ -127,7 +130,8 @@ void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
             painter->fillRect(QRectF(offset, QSizeF(m_geometry.width - 2 * margin, m_heights.height(n))),
                               format.background());
         if (block.textList())
-            drawBullet(painter, block, offset, context, selected);
+            drawBullet(painter, block, layout->lineCount() > 0 ? layout->lineAt(0) : QTextLine(), offset, context,
+                       selected);
         painter->setPen(context.palette.color(QPalette::Text));
         layout->draw(painter, QPointF(), selections, clip & textArea);
         int cursor = context.cursorPosition;
@@ -137,6 +141,50 @@ void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
             layout->drawCursor(painter, QPointF(), cursor - position, m_cursorWidth);
     }
     reportSize();
+}
+
+void DocumentLayout::drawPieces(QPainter *painter, const QTextBlock &block, ParagraphPieces &pieces,
+                                const QPointF &offset, const PaintContext &context, const QRectF &clip) const
+{
+    pieces.layoutToY(clip.bottom() - offset.y());
+    syncPieces(block, pieces);
+    const int position = block.position();
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.hasProperty(QTextFormat::BackgroundBrush))
+        painter->fillRect(QRectF(offset, QSizeF(m_geometry.width - 2 * m_geometry.margin, m_heights.height(block.blockNumber()))),
+                          format.background());
+    const QTextCharFormat *selected = nullptr; // a selection from before the paragraph into it
+    for (const Selection &range : context.selections)
+        if (range.cursor.selectionStart() < position && range.cursor.selectionEnd() > position)
+            selected = &range.format;
+    if (block.textList() && pieces.laidOut() > 0) {
+        const ParagraphPieces::Piece &first = pieces.piece(0);
+        drawBullet(painter, block, first.layout->lineAt(0), offset + QPointF(0, first.y), context, selected);
+    }
+    painter->setPen(context.palette.color(QPalette::Text));
+    for (int i = 0; i < pieces.laidOut(); ++i) {
+        const ParagraphPieces::Piece &piece = pieces.piece(i);
+        const QPointF origin = offset + QPointF(0, piece.y);
+        if (origin.y() > clip.bottom())
+            break;
+        if (origin.y() + std::max(piece.bottom, piece.height) < clip.top())
+            continue;
+        const int start = position + piece.start;
+        QList<QTextLayout::FormatRange> selections;
+        for (const Selection &range : context.selections) {
+            const int from = std::max(0, range.cursor.selectionStart() - start);
+            const int to = range.cursor.selectionEnd() - start;
+            if (from < piece.length + 1 && to > from)
+                selections.append(QTextLayout::FormatRange{from, to - from, range.format});
+        }
+        piece.layout->setPosition(origin);
+        piece.layout->draw(painter, QPointF(), selections, clip);
+        // Where one piece ends the next one's first line begins, but at the paragraph's end.
+        const bool last = i + 1 == pieces.laidOut() && pieces.complete();
+        const int cursor = context.cursorPosition - start;
+        if (cursor >= 0 && (cursor < piece.length || (last && cursor == piece.length)))
+            piece.layout->drawCursor(painter, QPointF(), cursor, m_cursorWidth);
+    }
 }
 
 } // namespace plat::richedit

@@ -4,11 +4,14 @@
 // each. Not for use outside platform/.
 
 #include "platform/RichEdit.h"
+#include "platform/RichEditDocumentLayout.h"
 
 #include <QObject>
+#include <QRect>
 
 #include <algorithm>
 
+class QKeyEvent;
 class QTextBlock;
 class QTextCursor;
 class QTextDocument;
@@ -16,8 +19,6 @@ class QTextDocument;
 namespace plat {
 
 namespace richedit {
-
-class DocumentLayout;
 
 // Indents and sizes stay within what 16-bit RTF readers accept in twips.
 constexpr int MaxPoints = 1638;
@@ -86,6 +87,27 @@ public:
     richedit::DocumentLayout *layout() const;
     // Lays the paragraph out if it is not yet; its lines are exact afterwards.
     void ensureLaidOut(const QTextBlock &block) const;
+    // A paragraph's display lines, from whichever layout the document has.
+    richedit::DocumentLayout::LineRef lineAt(const QTextBlock &block, int number) const;
+    richedit::DocumentLayout::LineRef lineFor(const QTextBlock &block, int position) const;
+    int lineCount(const QTextBlock &block) const;
+
+    // ---- the caret in paragraphs laid out in pieces (RichEditCaret.cpp) ----
+
+    // Qt's text control finds the caret's place, moves it by lines and repaints it by the
+    // lines of the paragraphs' own layouts; a paragraph in pieces has none, so there the
+    // control follows these.
+    void followControl();
+    // The caret's rectangle in the document at position when its paragraph is in pieces;
+    // invalid elsewhere (Qt's own is right there).
+    QRectF pieceCaretRect(int position) const;
+    // Moves the caret by display lines or to a line's ends where a paragraph in pieces is
+    // involved; false when Qt's control does it.
+    bool moveByLines(QKeyEvent *event);
+    qreal goalX = -1;         // where Up and Down aim, in the document
+    bool movingByLines = false;
+    QRect lastCaret;          // the caret last painted in a paragraph in pieces, in the viewport
+    bool lastSelected = false;
 
     // ---- character attributes (RichEditCharacters.cpp) ----
 

@@ -1,0 +1,265 @@
+// The caret in paragraphs laid out in pieces: its place for scrolling, repainting and input
+// methods, and the moves by display lines, where Qt's text control would read the lines of a
+// paragraph's own layout, which such a paragraph leaves empty.
+
+#include "platform/RichEditPrivate.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <climits>
+#include <cmath>
+
+namespace plat {
+
+namespace {
+
+// The control's rectangle for a caret it cannot place: the paragraph's corner, this high.
+constexpr qreal UnplacedCaretHeight = 10;
+
+QObject *textControlOf(QTextEdit *edit)
+{
+    for (QObject *child : edit->children())
+        if (child->inherits("QWidgetTextControl"))
+            return child;
+    return nullptr;
+}
+
+} // namespace
+
+void TRichEdit::Private::followControl()
+{
+    QObject *control = textControlOf(q);
+    if (!control)
+        return;
+    // The control's request to show the caret goes through the control first, which puts
+    // the right place in where the control cannot know it.
+    QObject::disconnect(control, SIGNAL(visibilityRequest(QRectF)), q, nullptr);
+    QObject::connect(control, SIGNAL(visibilityRequest(QRectF)), q, SLOT(followVisibilityRequest(QRectF)));
+    QObject::connect(control, SIGNAL(updateRequest(QRectF)), q, SLOT(followUpdateRequest()));
+}
+
+QRectF TRichEdit::Private::pieceCaretRect(int position) const
+{
+    const richedit::DocumentLayout *own = layout();
+    if (!own || !own->anyPieces())
+        return {};
+    const QTextBlock block = doc()->findBlock(position);
+    if (!own->inPieces(block))
+        return {};
+    const int inBlock = position - block.position();
+    const richedit::DocumentLayout::LineRef ref = own->lineFor(block, inBlock);
+    if (!ref.isValid())
+        return {};
+    const QPointF corner = own->blockBoundingRect(block).topLeft();
+    return QRectF(corner.x() + ref.line.cursorToX(inBlock - ref.offset), corner.y() + ref.top + ref.line.y(),
+                  own->cursorWidth(), ref.line.height());
+}
+
+void TRichEdit::followVisibilityRequest(const QRectF &rect)
+{
+    QRectF wanted = rect;
+    const QTextCursor cursor = textCursor();
+    const QRectF caret = d->pieceCaretRect(cursor.position());
+    if (caret.isValid()) {
+        const QPointF corner = document()->documentLayout()->blockBoundingRect(cursor.block()).topLeft();
+        if (rect.height() == UnplacedCaretHeight && std::abs(rect.top() - corner.y()) < 1)
+            wanted = caret.adjusted(-5, 0, 5, 0); // the margin the control gives a caret
+    }
+    QMetaObject::invokeMethod(this, "_q_ensureVisible", Qt::DirectConnection, Q_ARG(QRectF, wanted));
+}
+
+void TRichEdit::followUpdateRequest()
+{
+    const richedit::DocumentLayout *own = d->layout();
+    if (!own || !own->anyPieces())
+        return;
+    const QTextCursor cursor = textCursor();
+    const QRectF caret = d->pieceCaretRect(cursor.position());
+    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QRect now = caret.isValid() ? caret.toAlignedRect().adjusted(-1, 0, 1, 0).translated(-scrolled) : QRect();
+    // A selection's ends in a paragraph in pieces are unknown to the control: all is
+    // repainted while there is one, and once more when it goes.
+    const bool selected = cursor.hasSelection()
+                          && (caret.isValid() || own->inPieces(document()->findBlock(cursor.anchor())));
+    if (selected || d->lastSelected) {
+        viewport()->update();
+    } else {
+        if (!d->lastCaret.isNull())
+            viewport()->update(d->lastCaret);
+        if (!now.isNull())
+            viewport()->update(now);
+    }
+    d->lastSelected = selected;
+    d->lastCaret = now;
+}
+
+QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImCursorRectangle || query == Qt::ImAnchorRectangle) {
+        const QTextCursor cursor = textCursor();
+        const QRectF caret = d->pieceCaretRect(query == Qt::ImCursorRectangle ? cursor.position() : cursor.anchor());
+        if (caret.isValid())
+            return caret.translated(QPointF(viewport()->pos())
+                                    - QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value()))
+                .toRect();
+    }
+    return QTextEdit::inputMethodQuery(query);
+}
+
+bool TRichEdit::Private::moveByLines(QKeyEvent *event)
+{
+    const richedit::DocumentLayout *own = layout();
+    if (!own || !own->anyPieces())
+        return false;
+    enum class Move { Up, Down, PageUp, PageDown, Home, End };
+    struct Key
+    {
+        QKeySequence::StandardKey move;
+        QKeySequence::StandardKey select;
+        Move what;
+    };
+    static const Key keys[] = {
+        {QKeySequence::MoveToPreviousLine, QKeySequence::SelectPreviousLine, Move::Up},
+        {QKeySequence::MoveToNextLine, QKeySequence::SelectNextLine, Move::Down},
+        {QKeySequence::MoveToPreviousPage, QKeySequence::SelectPreviousPage, Move::PageUp},
+        {QKeySequence::MoveToNextPage, QKeySequence::SelectNextPage, Move::PageDown},
+        {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, Move::Home},
+        {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, Move::End},
+    };
+    const Key *key = nullptr;
+    bool select = false;
+    for (const Key &k : keys) {
+        if (event->matches(k.move) || event->matches(k.select)) {
+            key = &k;
+            select = event->matches(k.select);
+            break;
+        }
+    }
+    if (!key)
+        return false;
+
+    QTextCursor cursor = q->textCursor();
+    const int position = cursor.position();
+    // A display line: its paragraph and number there.
+    struct Spot
+    {
+        QTextBlock block;
+        int line = 0;
+    };
+    Spot spot{cursor.block(), 0};
+    spot.line = lineFor(spot.block, position - spot.block.position()).number;
+    const auto lastLine = [this](const QTextBlock &block) {
+        lineAt(block, INT_MAX); // lays a paragraph in pieces out to its end: the count is exact then
+        return std::max(0, lineCount(block) - 1);
+    };
+    const auto step = [&](Spot &s, int direction) {
+        if (direction < 0) {
+            if (s.line > 0) {
+                --s.line;
+                return true;
+            }
+            const QTextBlock before = s.block.previous();
+            if (!before.isValid())
+                return false;
+            s = {before, lastLine(before)};
+            return true;
+        }
+        if (lineAt(s.block, s.line + 1).isValid()) {
+            ++s.line;
+            return true;
+        }
+        const QTextBlock after = s.block.next();
+        if (!after.isValid())
+            return false;
+        s = {after, 0};
+        return true;
+    };
+
+    // Qt's control does it where no paragraph in pieces is involved.
+    const bool involved = [&] {
+        if (own->inPieces(spot.block))
+            return true;
+        switch (key->what) {
+        case Move::Up:
+            return spot.line == 0 && own->inPieces(spot.block.previous());
+        case Move::Down:
+            return spot.line == lastLine(spot.block) && own->inPieces(spot.block.next());
+        case Move::PageUp:
+        case Move::PageDown:
+            return true;
+        default:
+            return false;
+        }
+    }();
+    if (!involved)
+        return false;
+
+    const QAbstractTextDocumentLayout *documentLayout = doc()->documentLayout();
+    const auto top = [&](const Spot &s) {
+        const richedit::DocumentLayout::LineRef ref = lineAt(s.block, s.line);
+        return documentLayout->blockBoundingRect(s.block).top() + ref.top + (ref.isValid() ? ref.line.y() : 0);
+    };
+    if (goalX < 0) {
+        const QTextBlock block = cursor.block();
+        const richedit::DocumentLayout::LineRef ref = lineFor(block, position - block.position());
+        goalX = documentLayout->blockBoundingRect(block).left()
+                + (ref.isValid() ? ref.line.cursorToX(position - block.position() - ref.offset) : 0);
+    }
+
+    int target = position;
+    const int direction = key->what == Move::Up || key->what == Move::PageUp ? -1 : 1;
+    if (key->what == Move::Home || key->what == Move::End) {
+        const richedit::DocumentLayout::LineRef ref = lineAt(spot.block, spot.line);
+        if (!ref.isValid())
+            return false;
+        const int start = spot.block.position() + ref.offset + ref.line.textStart();
+        if (key->what == Move::Home) {
+            target = start;
+        } else if (!lineAt(spot.block, spot.line + 1).isValid()) {
+            target = spot.block.position() + spot.block.length() - 1;
+        } else {
+            // Before the space the line breaks at, which shows at its end.
+            target = start + ref.line.textLength();
+            if (ref.line.textLength() > 0 && doc()->characterAt(target - 1).isSpace())
+                --target;
+        }
+    } else {
+        bool moved = false;
+        if (key->what == Move::Up || key->what == Move::Down) {
+            moved = step(spot, direction);
+        } else {
+            // By lines until a page is passed, then a line back, as the control pages.
+            const qreal page = q->viewport()->height();
+            const qreal from = top(spot);
+            while (step(spot, direction)) {
+                moved = true;
+                if (std::abs(top(spot) - from) >= page) {
+                    step(spot, -direction);
+                    break;
+                }
+            }
+            if (moved)
+                q->verticalScrollBar()->triggerAction(direction < 0 ? QAbstractSlider::SliderPageStepSub
+                                                                    : QAbstractSlider::SliderPageStepAdd);
+        }
+        if (moved) {
+            const richedit::DocumentLayout::LineRef ref = lineAt(spot.block, spot.line);
+            const qreal x = goalX - documentLayout->blockBoundingRect(spot.block).left();
+            target = spot.block.position() + (ref.isValid() ? ref.offset + ref.line.xToCursor(x) : 0);
+        }
+    }
+    cursor.setPosition(target, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    const bool keepGoal = key->what != Move::Home && key->what != Move::End;
+    movingByLines = keepGoal;
+    q->setTextCursor(cursor);
+    movingByLines = false;
+    if (!keepGoal)
+        goalX = -1;
+    return true;
+}
+
+} // namespace plat

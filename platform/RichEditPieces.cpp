@@ -1,0 +1,320 @@
+// A long paragraph's pieces: laid out from the start as far as asked, laid out again from
+// near an edit, and joined to the pieces kept from before it once a new line starts where
+// one of theirs did.
+
+#include "platform/RichEditPieces.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace plat::richedit {
+
+namespace {
+
+// Lines ending this near a piece's cut may break otherwise with the text after the cut, so
+// the next piece starts with them.
+constexpr int CutMargin = 32;
+
+// Far above anything drawn: the line a piece cut short is not its own.
+constexpr qreal OutOfSight = -1e9;
+
+} // namespace
+
+void ParagraphPieces::setSource(PieceSource source)
+{
+    m_source = std::move(source);
+    m_length = int(m_source.text.size());
+}
+
+bool ParagraphPieces::edit(int position, int removed, int added, int length)
+{
+    // A report that does not fit the text the pieces were made of (the whole text reported
+    // anew) leaves nothing to keep.
+    if (position < 0 || removed < 0 || added < 0 || position + removed > m_length || m_length - removed + added != length) {
+        m_pieces.clear();
+        m_valid = 0;
+        m_length = length;
+        return false;
+    }
+    m_length = length;
+    // The piece holding the change is laid out again, and the one before it when the change
+    // is in its first line: a word there may now fit the line above.
+    auto at = std::upper_bound(m_pieces.begin(), m_pieces.end(), position,
+                               [](int p, const Piece &piece) { return p < piece.start; });
+    int first = std::max(0, int(at - m_pieces.begin()) - 1);
+    if (first > 0 && first < int(m_pieces.size())) {
+        const Piece &p = m_pieces[size_t(first)];
+        const int firstLine = p.layout->lineCount() > 0 ? p.layout->lineAt(0).textLength() : 0;
+        if (position - p.start <= firstLine)
+            --first;
+    }
+    m_valid = std::min(m_valid, first);
+    // Pieces after the change keep their lines, moved by the change's length; the ones it
+    // touched go.
+    const int changeEnd = position + removed;
+    auto keep = std::remove_if(m_pieces.begin() + first, m_pieces.end(),
+                               [changeEnd](const Piece &p) { return p.start < changeEnd; });
+    m_pieces.erase(keep, m_pieces.end());
+    bool gap = true;
+    for (auto it = m_pieces.begin() + first; it != m_pieces.end(); ++it) {
+        it->start += added - removed;
+        if (gap) {
+            it->joined = false;
+            gap = false;
+        }
+    }
+    return true;
+}
+
+bool ParagraphPieces::complete() const
+{
+    return m_valid == int(m_pieces.size()) && validEnd() >= int(m_source.text.size()) && m_valid > 0;
+}
+
+qreal ParagraphPieces::validBottom() const
+{
+    if (m_valid == 0)
+        return m_source.top;
+    const Piece &last = m_pieces[size_t(m_valid - 1)];
+    return last.y + last.height;
+}
+
+bool ParagraphPieces::step()
+{
+    if (complete())
+        return false;
+    const int end = validEnd();
+    if (end >= int(m_source.text.size()) && m_valid > 0) {
+        // Kept pieces past the end of the text would never join.
+        m_pieces.erase(m_pieces.begin() + m_valid, m_pieces.end());
+        return false;
+    }
+    const auto place = [this](Piece &p) {
+        if (m_valid > 0) {
+            const Piece &before = m_pieces[size_t(m_valid - 1)];
+            p.y = before.y + before.height;
+            p.firstLine = before.firstLine + before.lines;
+        } else {
+            p.y = m_source.top;
+            p.firstLine = 0;
+        }
+        p.joined = false;
+        ++m_valid;
+    };
+    // A piece kept from before an edit that starts where the new lines end has the lines
+    // it had: it and those joined to it are laid out again as they are.
+    if (m_valid < int(m_pieces.size()) && m_pieces[size_t(m_valid)].start == end) {
+        do
+            place(m_pieces[size_t(m_valid)]);
+        while (m_valid < int(m_pieces.size()) && m_pieces[size_t(m_valid)].joined);
+        return true;
+    }
+    Piece piece = makePiece(end);
+    // Kept pieces the new one overlaps go.
+    const auto from = m_pieces.begin() + m_valid;
+    auto to = from;
+    while (to != m_pieces.end() && to->start < piece.end())
+        ++to;
+    if (to != m_pieces.end() && to != from)
+        to->joined = false;
+    const auto at = m_pieces.erase(from, to);
+    place(*m_pieces.insert(at, std::move(piece)));
+    return true;
+}
+
+void ParagraphPieces::layoutTo(int position)
+{
+    while (validEnd() <= position && step()) { }
+}
+
+void ParagraphPieces::layoutToLine(int line)
+{
+    while ((m_valid == 0 || piece(m_valid - 1).firstLine + piece(m_valid - 1).lines <= line) && step()) { }
+}
+
+void ParagraphPieces::layoutToY(qreal y)
+{
+    while (validBottom() <= y && step()) { }
+}
+
+void ParagraphPieces::layoutAll()
+{
+    while (step()) { }
+}
+
+ParagraphPieces::Piece ParagraphPieces::makePiece(int start) const
+{
+    const PieceSource &s = m_source;
+    const int total = int(s.text.size());
+    for (int chunk = PieceLength;; chunk *= 2) {
+        const int end = std::min(total, start + chunk);
+        const bool last = end == total;
+        const int length = end - start;
+        Piece p;
+        p.start = start;
+        auto layout = std::make_shared<QTextLayout>(s.text.mid(start, length), s.font);
+        layout->setCacheEnabled(true);
+        QTextOption option = s.option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout->setTextOption(option);
+        QList<QTextLayout::FormatRange> formats;
+        for (const QTextLayout::FormatRange &f : s.formats) {
+            const int a = std::max(f.start, start);
+            const int b = std::min(f.start + f.length, end);
+            if (a < b)
+                formats.append({a - start, b - a, f.format});
+        }
+        layout->setFormats(formats);
+        qreal y = 0;
+        layout->beginLayout();
+        for (;;) {
+            QTextLine line = layout->createLine();
+            if (!line.isValid())
+                break;
+            line.setLeadingIncluded(true);
+            const qreal indent = start == 0 && p.lines == 0 ? s.firstIndent : 0;
+            const qreal width = s.available - indent;
+            const QTextOption::WrapMode mode = longWordAt(s.text, start + line.textStart(), width, s.runs)
+                                                   ? QTextOption::WrapAnywhere
+                                                   : QTextOption::WordWrap;
+            if (mode != option.wrapMode()) {
+                option.setWrapMode(mode);
+                layout->setTextOption(option);
+            }
+            line.setLineWidth(width);
+            if (fixed64(line.naturalTextWidth()) > width)
+                line.setLineWidth(std::max(line.naturalTextWidth(), width));
+            if (!last && line.textStart() + line.textLength() > length - CutMargin) {
+                line.setPosition(QPointF(0, OutOfSight));
+                break;
+            }
+            line.setPosition(QPointF(s.left + indent, y));
+            p.bottom = y + line.height();
+            y += std::ceil(line.ascent() + line.descent() + line.leading());
+            p.width = std::max(p.width, s.left + indent + line.naturalTextWidth() + s.right);
+            p.length = line.textStart() + line.textLength();
+            ++p.lines;
+        }
+        layout->endLayout();
+        // A line longer than the piece (a very wide window, a tiny font): a longer piece.
+        if (p.lines == 0 && !last)
+            continue;
+        p.height = y;
+        p.layout = std::move(layout);
+        return p;
+    }
+}
+
+int ParagraphPieces::estimateLines(int chars) const
+{
+    if (chars <= 0)
+        return 0;
+    const qreal room = std::max<qreal>(1, m_source.available);
+    return std::max(1, int(std::ceil(chars * m_source.charWidth / room)));
+}
+
+qreal ParagraphPieces::estimateHeight(int chars) const
+{
+    return estimateLines(chars) * m_source.lineSpacing;
+}
+
+void ParagraphPieces::rest(int *lines, qreal *height) const
+{
+    int pos = validEnd();
+    *lines = 0;
+    *height = 0;
+    for (size_t i = size_t(m_valid); i < m_pieces.size(); ++i) {
+        const Piece &p = m_pieces[i];
+        if (p.start > pos) {
+            *lines += estimateLines(p.start - pos);
+            *height += estimateHeight(p.start - pos);
+        }
+        *lines += p.lines;
+        *height += p.height;
+        pos = std::max(pos, p.end());
+    }
+    const int total = int(m_source.text.size());
+    if (pos < total) {
+        *lines += estimateLines(total - pos);
+        *height += estimateHeight(total - pos);
+    }
+}
+
+int ParagraphPieces::lineCount() const
+{
+    int lines = 0;
+    qreal height = 0;
+    rest(&lines, &height);
+    return std::max(1, (m_valid > 0 ? piece(m_valid - 1).firstLine + piece(m_valid - 1).lines : 0) + lines);
+}
+
+qreal ParagraphPieces::bottom() const
+{
+    if (complete()) {
+        const Piece &last = m_pieces[size_t(m_valid - 1)];
+        return last.y + last.bottom;
+    }
+    int lines = 0;
+    qreal height = 0;
+    rest(&lines, &height);
+    return validBottom() + height;
+}
+
+qreal ParagraphPieces::width() const
+{
+    qreal widest = 0;
+    for (const Piece &p : m_pieces)
+        widest = std::max(widest, p.width);
+    return widest;
+}
+
+ParagraphPieces::Line ParagraphPieces::lineAt(int number) const
+{
+    const auto begin = m_pieces.begin();
+    const auto end = begin + m_valid;
+    auto it = std::upper_bound(begin, end, number, [](int n, const Piece &p) { return n < p.firstLine; });
+    if (it == begin)
+        return {};
+    --it;
+    if (number - it->firstLine >= it->lines)
+        return {};
+    return {&*it, it->layout->lineAt(number - it->firstLine), number};
+}
+
+ParagraphPieces::Line ParagraphPieces::lineFor(int position) const
+{
+    const auto begin = m_pieces.begin();
+    const auto end = begin + m_valid;
+    // A position where a piece ends is the next one's start, but for the paragraph's end.
+    auto it = std::upper_bound(begin, end, position, [](int p, const Piece &piece) { return p < piece.start; });
+    if (it == begin)
+        return {};
+    --it;
+    const bool paragraphEnd = it + 1 == end && complete();
+    if (position > it->end() || (position == it->end() && !paragraphEnd))
+        return {};
+    const int inPiece = position - it->start;
+    int i = 0;
+    while (i + 1 < it->lines && it->layout->lineAt(i + 1).textStart() <= inPiece)
+        ++i;
+    return {&*it, it->layout->lineAt(i), it->firstLine + i};
+}
+
+ParagraphPieces::Line ParagraphPieces::lineAtY(qreal y) const
+{
+    const auto begin = m_pieces.begin();
+    const auto end = begin + m_valid;
+    if (begin == end)
+        return {};
+    auto it = std::upper_bound(begin, end, y, [](qreal v, const Piece &p) { return v < p.y; });
+    if (it != begin)
+        --it;
+    const qreal inPiece = y - it->y;
+    int i = 0;
+    // Where lines overlap (a negative leading), the upper one, as elsewhere.
+    while (i + 1 < it->lines && inPiece >= it->layout->lineAt(i).y() + it->layout->lineAt(i).height())
+        ++i;
+    return {&*it, it->layout->lineAt(i), it->firstLine + i};
+}
+
+} // namespace plat::richedit
