@@ -102,10 +102,9 @@ QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery query) const
     if (query == Qt::ImCursorRectangle || query == Qt::ImAnchorRectangle) {
         const QTextCursor cursor = textCursor();
         const QRectF caret = d->pieceCaretRect(query == Qt::ImCursorRectangle ? cursor.position() : cursor.anchor());
+        // In the viewport, as the control gives it elsewhere.
         if (caret.isValid())
-            return caret.translated(QPointF(viewport()->pos())
-                                    - QPointF(horizontalScrollBar()->value(), verticalScrollBar()->value()))
-                .toRect();
+            return caret.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     }
     return QTextEdit::inputMethodQuery(query);
 }
@@ -232,17 +231,16 @@ bool TRichEdit::Private::moveByLines(QKeyEvent *event)
         if (key->what == Move::Up || key->what == Move::Down) {
             moved = step(spot, direction);
         } else {
-            // By lines until a page is passed, then a line back, as the control pages.
+            // By lines to the first a page away, as the control pages; the view follows a
+            // page only when there was a page to go.
             const qreal page = q->viewport()->height();
             const qreal from = top(spot);
-            while (step(spot, direction)) {
+            bool paged = false;
+            while (!paged && step(spot, direction)) {
                 moved = true;
-                if (std::abs(top(spot) - from) >= page) {
-                    step(spot, -direction);
-                    break;
-                }
+                paged = std::abs(top(spot) - from) >= page;
             }
-            if (moved)
+            if (paged)
                 q->verticalScrollBar()->triggerAction(direction < 0 ? QAbstractSlider::SliderPageStepSub
                                                                     : QAbstractSlider::SliderPageStepAdd);
         }

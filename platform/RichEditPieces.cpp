@@ -15,8 +15,9 @@ namespace {
 // the next piece starts with them.
 constexpr int CutMargin = 32;
 
-// Far above anything drawn: the line a piece cut short is not its own.
-constexpr qreal OutOfSight = -1e9;
+// Far left of anything drawn, beside the piece's last line: the line a piece cut short is
+// the next piece's. (Qt holds places in 26.6 fixed point: farther would overflow.)
+constexpr qreal OutOfSight = -1e6;
 
 } // namespace
 
@@ -55,14 +56,8 @@ bool ParagraphPieces::edit(int position, int removed, int added, int length)
     auto keep = std::remove_if(m_pieces.begin() + first, m_pieces.end(),
                                [changeEnd](const Piece &p) { return p.start < changeEnd; });
     m_pieces.erase(keep, m_pieces.end());
-    bool gap = true;
-    for (auto it = m_pieces.begin() + first; it != m_pieces.end(); ++it) {
+    for (auto it = m_pieces.begin() + first; it != m_pieces.end(); ++it)
         it->start += added - removed;
-        if (gap) {
-            it->joined = false;
-            gap = false;
-        }
-    }
     return true;
 }
 
@@ -98,15 +93,14 @@ bool ParagraphPieces::step()
             p.y = m_source.top;
             p.firstLine = 0;
         }
-        p.joined = false;
         ++m_valid;
     };
     // A piece kept from before an edit that starts where the new lines end has the lines
-    // it had: it and those joined to it are laid out again as they are.
+    // it had, and so has each kept one that starts where the one before it ends.
     if (m_valid < int(m_pieces.size()) && m_pieces[size_t(m_valid)].start == end) {
         do
             place(m_pieces[size_t(m_valid)]);
-        while (m_valid < int(m_pieces.size()) && m_pieces[size_t(m_valid)].joined);
+        while (m_valid < int(m_pieces.size()) && m_pieces[size_t(m_valid)].start == validEnd());
         return true;
     }
     Piece piece = makePiece(end);
@@ -115,8 +109,6 @@ bool ParagraphPieces::step()
     auto to = from;
     while (to != m_pieces.end() && to->start < piece.end())
         ++to;
-    if (to != m_pieces.end() && to != from)
-        to->joined = false;
     const auto at = m_pieces.erase(from, to);
     place(*m_pieces.insert(at, std::move(piece)));
     return true;
@@ -185,7 +177,7 @@ ParagraphPieces::Piece ParagraphPieces::makePiece(int start) const
             if (fixed64(line.naturalTextWidth()) > width)
                 line.setLineWidth(std::max(line.naturalTextWidth(), width));
             if (!last && line.textStart() + line.textLength() > length - CutMargin) {
-                line.setPosition(QPointF(0, OutOfSight));
+                line.setPosition(QPointF(OutOfSight, std::max<qreal>(0, y - 1)));
                 break;
             }
             line.setPosition(QPointF(s.left + indent, y));

@@ -63,7 +63,6 @@ public:
         qreal height = 0; // to the first line of the piece after it
         qreal bottom = 0; // of its last line, from y
         qreal width = 0;  // its widest line with the indents
-        bool joined = false; // a piece kept from before an edit, following the one before it
         std::shared_ptr<QTextLayout> layout;
         int end() const { return start + length; }
     };

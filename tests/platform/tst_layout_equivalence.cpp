@@ -129,6 +129,24 @@ public:
         return QString();
     }
 
+    // The caret's line and its start by the line queries, and the view scrolled to it, at
+    // once, before the layouts have finished in the background.
+    QString caretLineDifference()
+    {
+        m_stock->document()->documentLayout()->documentSize();
+        const QList<int> starts = lineStarts(m_stock->document());
+        const int line = int(std::upper_bound(starts.begin(), starts.end(), m_stock->SelStart()) - starts.begin()) - 1;
+        const int ours = m_ours->LineFromChar(-1);
+        if (ours != line || m_ours->LineIndex(ours) != starts.value(line))
+            return QStringLiteral("the caret's line %1 starts at %2, stock: line %3 at %4")
+                .arg(ours).arg(m_ours->LineIndex(ours)).arg(line).arg(starts.value(line));
+        const int a = m_ours->verticalScrollBar()->value();
+        const int b = m_stock->verticalScrollBar()->value();
+        if (a != b)
+            return QStringLiteral("scrolled to %1, stock %2").arg(a).arg(b);
+        return QString();
+    }
+
     // The caret's rectangle at the start, middle and end of some lines.
     QString caretDifference()
     {
@@ -137,8 +155,8 @@ public:
         for (int line = 0; line < starts.size(); line += step) {
             const int end = line + 1 < starts.size() ? starts[line + 1] : m_stock->GetTextLen();
             for (int p : {starts[line], (starts[line] + end) / 2, end}) {
-                const QRect a = m_ours->cursorRect(qtCursor(*m_ours, p));
-                const QRect b = m_stock->cursorRect(qtCursor(*m_stock, p));
+                const QRect a = caretRect(*m_ours, p);
+                const QRect b = caretRect(*m_stock, p);
                 if (a != b)
                     return QStringLiteral("caret at %1: %2, stock %3").arg(p).arg(rectText(a), rectText(b));
             }
@@ -170,10 +188,12 @@ public:
     static QImage grab(TRichEdit &edit) { return edit.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 private:
-    static QTextCursor qtCursor(TRichEdit &edit, int position)
+    // Where input methods are told the caret is: the control's own place for it also in
+    // paragraphs its text control cannot place it in.
+    static QRect caretRect(TRichEdit &edit, int position)
     {
         edit.setSelStart(position);
-        return edit.textCursor();
+        return edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
     }
 
     static QImage paint(TRichEdit &edit)
@@ -310,6 +330,51 @@ QString generatedText(QRandomGenerator &random)
     return paragraphs.join("\r\n");
 }
 
+// A paragraph of words, at least length characters long.
+QString longParagraph(QRandomGenerator &random, int length)
+{
+    QString text;
+    while (text.size() < length)
+        text += words(random, 40) + u' ';
+    return text;
+}
+
+// Two short paragraphs around long ones: of words, one of a single long word, and words in
+// several fonts and sizes, indented, justified and bulleted. Long paragraphs are laid out
+// without shaping, so both controls get text that needs none.
+void longSample(TRichEdit &e)
+{
+    QRandomGenerator random(3);
+    QString word(9000, u'x');
+    for (qsizetype i = 0; i < word.size(); i += 7)
+        word[i] = QChar(char16_t(u'a' + i % 26));
+    const QString formatted = longParagraph(random, 12000);
+    e.setSelText(QStringLiteral("Before\r\n") + longParagraph(random, 14000) + "\r\n" + word + "\r\n" + formatted
+                 + "\r\nAfter");
+    const int start = int(e.GetTextBuf().indexOf(formatted));
+    for (int at = start; at < start + 11000; at += 1700) {
+        e.setSelStart(at);
+        e.setSelLength(300);
+        e.SelAttributes().setSize(8 + at % 17);
+        e.setSelLength(120);
+        e.SelAttributes().setStyle(plat::fsBold);
+    }
+    e.setSelStart(start + 5000);
+    e.setSelLength(200);
+    e.SelAttributes().setName(QStringLiteral("Times New Roman"));
+    e.Paragraph().setFirstIndent(30);
+    e.Paragraph().setLeftIndent(-15);
+    e.Paragraph().setRightIndent(40);
+    e.Paragraph().setAlignment(plat::taJustify);
+    e.Paragraph().setNumbering(plat::nsBullet);
+    QTextCursor all(e.document());
+    all.select(QTextCursor::Document);
+    QTextCharFormat unshaped;
+    unshaped.setFontStyleStrategy(QFont::PreferNoShaping);
+    all.mergeCharFormat(unshaped);
+    e.setSelStart(0);
+}
+
 // Selects the first occurrence of text.
 void select(TRichEdit &edit, const QString &text)
 {
@@ -400,6 +465,10 @@ private slots:
     void queriesExactAtOnce();
     void keysMoveAlike_data();
     void keysMoveAlike();
+    void longParagraphs_data();
+    void longParagraphs();
+    void longParagraphEdits_data();
+    void longParagraphEdits();
     void corpusPaint_data() { addCorpusRows(); }
     void corpusPaint();
     void samplePaint_data();
@@ -732,11 +801,12 @@ void TestLayoutEquivalence::queriesExactAtOnce()
 
 void TestLayoutEquivalence::keysMoveAlike_data()
 {
-    QTest::addColumn<QString>("file"); // empty: a generated document
+    QTest::addColumn<QString>("file"); // empty: a generated document; "long": long paragraphs
     QTest::addColumn<bool>("wrap");
     QTest::newRow("generated, wrap on") << QString() << true;
     QTest::newRow("generated, wrap off") << QString() << false;
     QTest::newRow("pandoc-writer.rtf, wrap on") << "pandoc-writer.rtf" << true;
+    QTest::newRow("long paragraphs, wrap on") << "long" << true;
 }
 
 void TestLayoutEquivalence::keysMoveAlike()
@@ -750,6 +820,8 @@ void TestLayoutEquivalence::keysMoveAlike()
         QRandomGenerator random(7);
         const QString text = generatedText(random);
         pair.apply([&](TRichEdit &e) { e.setSelText(text); });
+    } else if (file == "long") {
+        pair.apply(longSample);
     } else {
         if (!QFile::exists(corpusFile(file)))
             QSKIP("the shared RTF corpus is missing");
@@ -785,6 +857,126 @@ void TestLayoutEquivalence::keysMoveAlike()
                                                    .arg(n).arg(QKeySequence(press.key | press.modifiers).toString(), ours, stock)));
         }
     }
+}
+
+void TestLayoutEquivalence::longParagraphs_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("260 px") << 260;
+    QTest::newRow("640 px") << 640;
+}
+
+void TestLayoutEquivalence::longParagraphs()
+{
+    // Paragraphs laid out in pieces break, place the caret, hit and paint as one layout
+    // does, also across the pieces' seams and after edits in them.
+    QFETCH(int, width);
+    Pair pair(QSize(width, 300), true);
+    pair.apply(longSample);
+    QString lines = pair.lineDifference();
+    QString hits;
+    QString paints;
+    const int length = pair.ours().GetTextLen();
+    const auto look = [&](int place) {
+        hits += pair.hitDifference(place);
+        pair.apply([place](TRichEdit &e) { e.setSelStart(place); e.setSelLength(3000); });
+        const QString paint = paintDifference(pair);
+        if (!paint.isEmpty())
+            paints += QStringLiteral("selected from %1: %2; ").arg(place).arg(paint);
+    };
+    for (int place : {length / 5, length / 2, 4 * length / 5})
+        look(place);
+    const QString caret = pair.caretDifference();
+
+    // Typing: the lines up to the caret are exact at once, all of them once laid out.
+    pair.applyUnsettled([length](TRichEdit &e) {
+        e.setSelStart(length / 3);
+        QTest::keyClicks(&e, QStringLiteral("typed in a long paragraph "));
+    });
+    const QString typed = pair.caretLineDifference();
+    pair.apply([length](TRichEdit &e) {
+        e.setSelStart(length / 2);
+        e.setSelLength(500);
+        QTest::keyClick(&e, Qt::Key_Delete);
+        e.setSelStart(2 * length / 3);
+        e.setSelLength(900);
+        e.SelAttributes().setStyle(plat::fsItalic);
+        QTest::keyClick(&e, Qt::Key_Right);
+        QTest::keyClicks(&e, QStringLiteral("more"));
+    });
+    lines += pair.lineDifference();
+    look(length / 2);
+    // A line's first word cut to a letter fits on the line before, also where that line is
+    // the last one of a piece.
+    QString movedUp;
+    for (int n = 0; n < 40 && movedUp.isEmpty(); ++n) {
+        const QList<int> starts = lineStarts(pair.stock().document());
+        const int line = int(std::lower_bound(starts.begin(), starts.end(), 1500) - starts.begin()) + n;
+        const int start = starts.value(line);
+        const int end = int(pair.stock().GetTextBuf().indexOf(u' ', start));
+        if (end - start < 2)
+            continue;
+        pair.apply([=](TRichEdit &e) { e.setSelStart(start + 1); e.setSelLength(end - start - 1); QTest::keyClick(&e, Qt::Key_Delete); });
+        movedUp = pair.lineDifference();
+    }
+    QVERIFY2(lines.isEmpty(), qPrintable(lines));
+    QVERIFY2(movedUp.isEmpty(), qPrintable(movedUp));
+    QVERIFY2(typed.isEmpty(), qPrintable(typed));
+    QVERIFY2(caret.isEmpty(), qPrintable(caret));
+    QVERIFY2(hits.isEmpty(), qPrintable(hits));
+    QVERIFY2(paints.isEmpty(), qPrintable(paints));
+}
+
+void TestLayoutEquivalence::longParagraphEdits_data()
+{
+    QTest::addColumn<quint32>("seed");
+    for (quint32 seed = 31; seed <= 33; ++seed)
+        QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
+}
+
+void TestLayoutEquivalence::longParagraphEdits()
+{
+    // Edits in long paragraphs one after the other, none waiting for the layout to finish
+    // the last: the caret's line is right after each, and all lines and pixels at the end.
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    Pair pair(QSize(300, 300), true);
+    pair.apply(longSample);
+    QStringList log;
+    for (int step = 0; step < 12; ++step) {
+        const int length = pair.ours().GetTextLen();
+        const int at = random.bounded(length);
+        const int span = random.bounded(1, 400);
+        std::function<void(TRichEdit &)> edit;
+        switch (random.bounded(4)) {
+        case 0:
+            log << QStringLiteral("type at %1").arg(at);
+            edit = [at](TRichEdit &e) { e.setSelStart(at); QTest::keyClicks(&e, QStringLiteral("some words ")); };
+            break;
+        case 1:
+            log << QStringLiteral("backspace 5 at %1").arg(at);
+            edit = [at](TRichEdit &e) { e.setSelStart(at); for (int i = 0; i < 5; ++i) QTest::keyClick(&e, Qt::Key_Backspace); };
+            break;
+        case 2:
+            log << QStringLiteral("delete %1 at %2").arg(span).arg(at);
+            edit = [=](TRichEdit &e) { e.setSelStart(at); e.setSelLength(span); QTest::keyClick(&e, Qt::Key_Delete); };
+            break;
+        case 3:
+            log << QStringLiteral("bold %1 at %2").arg(span).arg(at);
+            edit = [=](TRichEdit &e) { e.setSelStart(at); e.setSelLength(span); e.SelAttributes().setStyle(plat::fsBold); };
+            break;
+        }
+        // Without a turn of the event loop: the background layout has not gone on.
+        edit(pair.ours());
+        edit(pair.stock());
+        const QString caret = pair.caretLineDifference();
+        QVERIFY2(caret.isEmpty(), qPrintable(caret + QStringLiteral(" after ") + log.join("; ")));
+    }
+    pair.settle();
+    const QString lines = pair.lineDifference();
+    QVERIFY2(lines.isEmpty(), qPrintable(lines + QStringLiteral(" after ") + log.join("; ")));
+    const QString paint = paintDifference(pair);
+    QVERIFY2(paint.isEmpty(), qPrintable(paint));
 }
 
 void TestLayoutEquivalence::corpusPaint()
