@@ -331,6 +331,8 @@ void DocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
             heights.push_back(delta == 0 ? m_heights.height(i) : estimatedHeight(block));
         const auto at = m_paragraphs.begin() + first;
         const auto end = at + replaced;
+        const std::shared_ptr<ParagraphPieces> head = replaced > 0 ? at->pieces : nullptr;
+        const std::shared_ptr<ParagraphPieces> tail = replaced > 0 ? (end - 1)->pieces : nullptr;
         m_pending -= int(std::count_if(at, end, [](const Paragraph &p) { return !p.laidOut; }));
         if (std::any_of(at, end, [this](const Paragraph &p) { return p.width >= m_contentWidth; }))
             m_contentWidthStale = true;
@@ -339,6 +341,8 @@ void DocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         m_pending += int(heights.size());
         m_heights.replace(first, replaced, heights);
         m_scanFrom = std::min(m_scanFrom, first);
+        if ((head || tail) && firstBlock.isValid() && lastBlock.isValid())
+            keepPieces(firstBlock, lastBlock, from, charsAdded, head.get(), tail.get());
         // The whole text reported unchanged (the layout set on a document just read, or a
         // new page size) is no edit. A change of formats keeps the text and, near enough,
         // the line counts: less of it is laid out at once.
@@ -441,7 +445,6 @@ ParagraphPieces *DocumentLayout::piecesOf(const QTextBlock &block) const
 
 PieceSource DocumentLayout::pieceSource(const QTextBlock &block) const
 {
-    const Geometry &g = m_geometry;
     const QTextBlockFormat format = block.blockFormat();
     PieceSource s;
     s.text = block.text();
@@ -456,14 +459,61 @@ PieceSource DocumentLayout::pieceSource(const QTextBlock &block) const
         charFormat.setFontStyleStrategy(QFont::PreferNoShaping);
         s.formats.append({start, fragment.length(), charFormat});
     }
-    s.left = fixed(format.leftMargin());
-    s.right = fixed(format.rightMargin());
-    s.available = fixed(g.width) - 2 * fixed(g.margin) - s.left - s.right;
-    s.firstIndent = fixed(format.textIndent());
+    s.shape = pieceShape(block);
     s.top = format.topMargin();
     s.lineSpacing = m_lineSpacing;
     s.charWidth = m_averageCharWidth;
     return s;
+}
+
+PieceShape DocumentLayout::pieceShape(const QTextBlock &block) const
+{
+    const Geometry &g = m_geometry;
+    const QTextBlockFormat format = block.blockFormat();
+    PieceShape shape;
+    shape.left = fixed(format.leftMargin());
+    shape.right = fixed(format.rightMargin());
+    shape.available = fixed(g.width) - 2 * fixed(g.margin) - shape.left - shape.right;
+    shape.firstIndent = fixed(format.textIndent());
+    const QTextOption option = paragraphOption(block);
+    shape.alignment = int(option.alignment());
+    shape.direction = int(option.textDirection());
+    return shape;
+}
+
+void DocumentLayout::keepPieces(const QTextBlock &firstBlock, const QTextBlock &lastBlock, int from,
+                                int charsAdded, const ParagraphPieces *head, const ParagraphPieces *tail)
+{
+    const int changeEnd = from + charsAdded;
+    const auto give = [&](const QTextBlock &block, const ParagraphPieces *before, int keep, const ParagraphPieces *after) {
+        if (!wantsPieces(block))
+            return;
+        // Joined to a paragraph of other indents or alignment, the pieces' lines would not do.
+        const PieceShape shape = pieceShape(block);
+        if (before && !(before->source().shape == shape))
+            before = nullptr;
+        if (after && !(after->source().shape == shape))
+            after = nullptr;
+        const int length = block.length() - 1;
+        const int tailLength = after ? std::max(0, block.position() + length - changeEnd) : 0;
+        auto pieces = std::make_shared<ParagraphPieces>();
+        pieces->splice(before, keep, after, after ? after->length() - tailLength : 0, length);
+        Paragraph &paragraph = m_paragraphs[size_t(block.blockNumber())];
+        if (block.layout()->lineCount() > 0)
+            block.layout()->clearLayout();
+        paragraph.pieces = std::move(pieces);
+        paragraph.sourceStale = true;
+        m_anyPieces = true;
+        if (ParagraphPieces *kept = piecesOf(block))
+            syncPieces(block, *kept);
+    };
+    const int keep = from - firstBlock.position();
+    if (firstBlock == lastBlock) {
+        give(firstBlock, head, keep, tail);
+    } else {
+        give(firstBlock, head, keep, nullptr);
+        give(lastBlock, nullptr, 0, tail);
+    }
 }
 
 void DocumentLayout::syncPieces(const QTextBlock &block, const ParagraphPieces &pieces) const

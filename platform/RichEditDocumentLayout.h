@@ -153,6 +153,11 @@ private:
     // The paragraph's pieces with their source current; null for one not in pieces.
     ParagraphPieces *piecesOf(const QTextBlock &block) const;
     PieceSource pieceSource(const QTextBlock &block) const;
+    PieceShape pieceShape(const QTextBlock &block) const;
+    // The pieces a long paragraph split or joined keeps from before, in the new paragraphs
+    // at the ends of a change.
+    void keepPieces(const QTextBlock &firstBlock, const QTextBlock &lastBlock, int from, int charsAdded,
+                    const ParagraphPieces *head, const ParagraphPieces *tail);
     // The books of a paragraph in pieces after its pieces were laid out further.
     void syncPieces(const QTextBlock &block, const ParagraphPieces &pieces) const;
     QTextOption paragraphOption(const QTextBlock &block) const;

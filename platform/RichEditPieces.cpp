@@ -58,7 +58,36 @@ bool ParagraphPieces::edit(int position, int removed, int added, int length)
     m_pieces.erase(keep, m_pieces.end());
     for (auto it = m_pieces.begin() + first; it != m_pieces.end(); ++it)
         it->start += added - removed;
+    // A piece laid out after a line of the paragraph cannot be its first line (which has
+    // its own indent).
+    if (first < int(m_pieces.size()) && m_pieces[size_t(first)].start == 0)
+        m_pieces.erase(m_pieces.begin() + first);
     return true;
+}
+
+void ParagraphPieces::splice(const ParagraphPieces *head, int keep, const ParagraphPieces *tail, int tailFrom,
+                             int length)
+{
+    m_pieces.clear();
+    m_valid = 0;
+    m_length = 0;
+    if (head && keep > 0 && keep <= head->m_length) {
+        m_pieces = head->m_pieces;
+        m_valid = head->m_valid;
+        m_length = head->m_length;
+        edit(keep, m_length - keep, 0, keep);
+    }
+    const int tailLength = tail ? tail->m_length - tailFrom : 0;
+    const int shift = length - tailLength - tailFrom;
+    if (tail && tailFrom >= 0 && tailLength >= 0 && length - tailLength >= m_length) {
+        for (const Piece &p : tail->m_pieces) {
+            if (p.start < tailFrom || p.start + shift <= 0)
+                continue;
+            m_pieces.push_back(p);
+            m_pieces.back().start += shift;
+        }
+    }
+    m_length = length;
 }
 
 bool ParagraphPieces::complete() const
@@ -164,8 +193,9 @@ ParagraphPieces::Piece ParagraphPieces::makePiece(int start) const
             if (!line.isValid())
                 break;
             line.setLeadingIncluded(true);
-            const qreal indent = start == 0 && p.lines == 0 ? s.firstIndent : 0;
-            const qreal width = s.available - indent;
+            const PieceShape &shape = s.shape;
+            const qreal indent = start == 0 && p.lines == 0 ? shape.firstIndent : 0;
+            const qreal width = shape.available - indent;
             const QTextOption::WrapMode mode = longWordAt(s.text, start + line.textStart(), width, s.runs)
                                                    ? QTextOption::WrapAnywhere
                                                    : QTextOption::WordWrap;
@@ -180,10 +210,10 @@ ParagraphPieces::Piece ParagraphPieces::makePiece(int start) const
                 line.setPosition(QPointF(OutOfSight, std::max<qreal>(0, y - 1)));
                 break;
             }
-            line.setPosition(QPointF(s.left + indent, y));
+            line.setPosition(QPointF(shape.left + indent, y));
             p.bottom = y + line.height();
             y += std::ceil(line.ascent() + line.descent() + line.leading());
-            p.width = std::max(p.width, s.left + indent + line.naturalTextWidth() + s.right);
+            p.width = std::max(p.width, shape.left + indent + line.naturalTextWidth() + shape.right);
             p.length = line.textStart() + line.textLength();
             ++p.lines;
         }
@@ -201,7 +231,7 @@ int ParagraphPieces::estimateLines(int chars) const
 {
     if (chars <= 0)
         return 0;
-    const qreal room = std::max<qreal>(1, m_source.available);
+    const qreal room = std::max<qreal>(1, m_source.shape.available);
     return std::max(1, int(std::ceil(chars * m_source.charWidth / room)));
 }
 

@@ -33,6 +33,18 @@ bool longWordAt(const QString &text, int start, qreal width, const std::vector<R
 qreal fixed(qreal v);
 qreal fixed64(qreal v);
 
+// What decides where a paragraph's lines break and stand besides its text.
+struct PieceShape
+{
+    qreal left = 0;        // the left indent
+    qreal right = 0;       // the right indent
+    qreal available = 0;   // a line's room without the first-line indent
+    qreal firstIndent = 0;
+    int alignment = 0;
+    int direction = 0;
+    friend bool operator==(const PieceShape &, const PieceShape &) = default;
+};
+
 // What a long paragraph's lines are made of; given again before each use after a change.
 struct PieceSource
 {
@@ -41,10 +53,7 @@ struct PieceSource
     QList<QTextLayout::FormatRange> formats; // the characters' formats over the whole text
     QTextOption option;                       // direction, alignment, tabs
     std::vector<Run> runs;                    // for the probe of long words
-    qreal left = 0;                           // the left indent
-    qreal right = 0;                          // the right indent
-    qreal available = 0;                      // a line's room without the first-line indent
-    qreal firstIndent = 0;
+    PieceShape shape;
     qreal top = 0;                            // the paragraph's space above
     qreal lineSpacing = 0;                    // for estimates of what is not laid out yet
     qreal charWidth = 0;
@@ -81,6 +90,12 @@ public:
     // out again when asked for; the ones after it are kept for their line counts and may
     // join the new lines as they were. False when nothing could be kept.
     bool edit(int position, int removed, int added, int length);
+
+    // The pieces of a paragraph made of the first keep characters of head's text, others,
+    // and tail's text from tailFrom on, length characters in all (a paragraph split or
+    // joined): head's before the change, and tail's after it to join the new lines.
+    void splice(const ParagraphPieces *head, int keep, const ParagraphPieces *tail, int tailFrom, int length);
+    int length() const { return m_length; }
 
     bool complete() const;
     // Lays out one more piece; false when complete.

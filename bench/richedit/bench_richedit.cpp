@@ -201,6 +201,26 @@ void LongLineKeystroke(benchmark::State &state)
 }
 BENCHMARK(LongLineKeystroke)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// Enter in the middle of the line, and Backspace joining the halves again, until it shows.
+void LongLineEnter(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    auto e = longLineEditor();
+    e->Lines().LoadFromFile(longLineFile(dir, int(state.range(0))));
+    e->finishLayout();
+    e->setSelStart(int(state.range(0)) / 2);
+    e->viewport()->repaint();
+    int i = 0;
+    for (auto _ : state) {
+        const bool back = ++i & 1;
+        QKeyEvent press(QEvent::KeyPress, back ? Qt::Key_Backspace : Qt::Key_Return, Qt::NoModifier,
+                        back ? QString() : QStringLiteral("\r"));
+        QApplication::sendEvent(e.get(), &press);
+        e->viewport()->repaint();
+    }
+}
+BENCHMARK(LongLineEnter)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // ---- a large document: the control's layout against the stock one, in the same run ----
 // Arg 0: the stock layout (a QTextEdit set up as the control is); 1: the control.
 

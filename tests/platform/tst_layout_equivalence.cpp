@@ -349,7 +349,10 @@ void longSample(TRichEdit &e)
     for (qsizetype i = 0; i < word.size(); i += 7)
         word[i] = QChar(char16_t(u'a' + i % 26));
     const QString formatted = longParagraph(random, 12000);
-    e.setSelText(QStringLiteral("Before\r\n") + longParagraph(random, 14000) + "\r\n" + word + "\r\n" + formatted
+    // The long word ends in a space: joined to the next paragraph, it would otherwise run on
+    // into its larger fonts, and Qt's own breaking of such a word (which the control's
+    // does not follow there) makes every line of it as high as the largest.
+    e.setSelText(QStringLiteral("Before\r\n") + longParagraph(random, 14000) + "\r\n" + word + " \r\n" + formatted
                  + "\r\nAfter");
     const int start = int(e.GetTextBuf().indexOf(formatted));
     for (int at = start; at < start + 11000; at += 1700) {
@@ -930,7 +933,7 @@ void TestLayoutEquivalence::longParagraphs()
 void TestLayoutEquivalence::longParagraphEdits_data()
 {
     QTest::addColumn<quint32>("seed");
-    for (quint32 seed = 31; seed <= 33; ++seed)
+    for (quint32 seed = 31; seed <= 36; ++seed)
         QTest::newRow(qPrintable(QStringLiteral("seed %1").arg(seed))) << seed;
 }
 
@@ -943,12 +946,24 @@ void TestLayoutEquivalence::longParagraphEdits()
     Pair pair(QSize(300, 300), true);
     pair.apply(longSample);
     QStringList log;
-    for (int step = 0; step < 12; ++step) {
+    for (int step = 0; step < 16; ++step) {
         const int length = pair.ours().GetTextLen();
         const int at = random.bounded(length);
         const int span = random.bounded(1, 400);
         std::function<void(TRichEdit &)> edit;
-        switch (random.bounded(4)) {
+        switch (random.bounded(6)) {
+        case 4:
+            log << QStringLiteral("Enter at %1").arg(at);
+            edit = [at](TRichEdit &e) { e.setSelStart(at); QTest::keyClick(&e, Qt::Key_Return); };
+            break;
+        case 5: {
+            const int next = int(pair.ours().GetTextBuf().indexOf(QStringLiteral("\r\n"), at));
+            if (next < 0)
+                continue;
+            log << QStringLiteral("join at %1").arg(next);
+            edit = [next](TRichEdit &e) { e.setSelStart(next + 2); QTest::keyClick(&e, Qt::Key_Backspace); };
+            break;
+        }
         case 0:
             log << QStringLiteral("type at %1").arg(at);
             edit = [at](TRichEdit &e) { e.setSelStart(at); QTest::keyClicks(&e, QStringLiteral("some words ")); };
