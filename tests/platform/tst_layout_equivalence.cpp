@@ -349,10 +349,10 @@ void longSample(TRichEdit &e)
     for (qsizetype i = 0; i < word.size(); i += 7)
         word[i] = QChar(char16_t(u'a' + i % 26));
     const QString formatted = longParagraph(random, 12000);
-    // The long word ends in a space: joined to the next paragraph, it would otherwise run on
-    // into its larger fonts, and Qt's own breaking of such a word (which the control's
-    // does not follow there) makes every line of it as high as the largest.
-    e.setSelText(QStringLiteral("Before\r\n") + longParagraph(random, 14000) + "\r\n" + word + " \r\n" + formatted
+    // The long word stays away from the larger fonts: run on into them (joined, or its end
+    // deleted), Qt's own breaking of such a word, which the control's does not follow
+    // there, makes every line of it as high as the largest.
+    e.setSelText(QStringLiteral("Before\r\n") + word + " \r\n" + longParagraph(random, 14000) + "\r\n" + formatted
                  + "\r\nAfter");
     const int start = int(e.GetTextBuf().indexOf(formatted));
     for (int at = start; at < start + 11000; at += 1700) {
@@ -370,11 +370,14 @@ void longSample(TRichEdit &e)
     e.Paragraph().setRightIndent(40);
     e.Paragraph().setAlignment(plat::taJustify);
     e.Paragraph().setNumbering(plat::nsBullet);
+    // Beyond what Undo reaches: undone, the stock layout would shape the text again.
+    e.document()->setUndoRedoEnabled(false);
     QTextCursor all(e.document());
     all.select(QTextCursor::Document);
     QTextCharFormat unshaped;
     unshaped.setFontStyleStrategy(QFont::PreferNoShaping);
     all.mergeCharFormat(unshaped);
+    e.document()->setUndoRedoEnabled(true);
     e.setSelStart(0);
 }
 
@@ -912,9 +915,10 @@ void TestLayoutEquivalence::longParagraphs()
     // A line's first word cut to a letter fits on the line before, also where that line is
     // the last one of a piece.
     QString movedUp;
+    const int words = int(pair.stock().GetTextBuf().indexOf(QStringLiteral(" \r\n"))) + 3; // the paragraph of words
     for (int n = 0; n < 40 && movedUp.isEmpty(); ++n) {
         const QList<int> starts = lineStarts(pair.stock().document());
-        const int line = int(std::lower_bound(starts.begin(), starts.end(), 1500) - starts.begin()) + n;
+        const int line = int(std::lower_bound(starts.begin(), starts.end(), words + 1500) - starts.begin()) + n;
         const int start = starts.value(line);
         const int end = int(pair.stock().GetTextBuf().indexOf(u' ', start));
         if (end - start < 2)
@@ -922,8 +926,14 @@ void TestLayoutEquivalence::longParagraphs()
         pair.apply([=](TRichEdit &e) { e.setSelStart(start + 1); e.setSelLength(end - start - 1); QTest::keyClick(&e, Qt::Key_Delete); });
         movedUp = pair.lineDifference();
     }
+    // Without wrap, one layout each again; wrapped anew at another width, pieces again.
+    pair.apply([](TRichEdit &e) { e.setWordWrap(false); });
+    QString rewrapped = pair.lineDifference();
+    pair.apply([width](TRichEdit &e) { e.setWordWrap(true); e.setFixedWidth(width + 50); });
+    rewrapped += pair.lineDifference();
     QVERIFY2(lines.isEmpty(), qPrintable(lines));
     QVERIFY2(movedUp.isEmpty(), qPrintable(movedUp));
+    QVERIFY2(rewrapped.isEmpty(), qPrintable(rewrapped));
     QVERIFY2(typed.isEmpty(), qPrintable(typed));
     QVERIFY2(caret.isEmpty(), qPrintable(caret));
     QVERIFY2(hits.isEmpty(), qPrintable(hits));
@@ -951,7 +961,11 @@ void TestLayoutEquivalence::longParagraphEdits()
         const int at = random.bounded(length);
         const int span = random.bounded(1, 400);
         std::function<void(TRichEdit &)> edit;
-        switch (random.bounded(6)) {
+        switch (random.bounded(7)) {
+        case 6:
+            log << QStringLiteral("undo");
+            edit = [](TRichEdit &e) { e.Undo(); };
+            break;
         case 4:
             log << QStringLiteral("Enter at %1").arg(at);
             edit = [at](TRichEdit &e) { e.setSelStart(at); QTest::keyClick(&e, Qt::Key_Return); };
