@@ -181,8 +181,8 @@ void LongLineOpen(benchmark::State &state)
 }
 BENCHMARK(LongLineOpen)->Arg(300000)->Arg(2000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A character typed in the middle of the line, until it shows.
-void LongLineKeystroke(benchmark::State &state)
+// In the middle of the line, key and then Backspace, alternately, each until it shows.
+void typeInLongLine(benchmark::State &state, Qt::Key key, const QString &text)
 {
     QTemporaryDir dir;
     auto e = longLineEditor();
@@ -193,31 +193,23 @@ void LongLineKeystroke(benchmark::State &state)
     int i = 0;
     for (auto _ : state) {
         const bool back = ++i & 1;
-        QKeyEvent press(QEvent::KeyPress, back ? Qt::Key_Backspace : Qt::Key_X, Qt::NoModifier,
-                        back ? QString() : QStringLiteral("x"));
+        QKeyEvent press(QEvent::KeyPress, back ? Qt::Key_Backspace : key, Qt::NoModifier, back ? QString() : text);
         QApplication::sendEvent(e.get(), &press);
         e->viewport()->repaint();
     }
 }
+
+// A character typed, and taken back.
+void LongLineKeystroke(benchmark::State &state)
+{
+    typeInLongLine(state, Qt::Key_X, QStringLiteral("x"));
+}
 BENCHMARK(LongLineKeystroke)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// Enter in the middle of the line, and Backspace joining the halves again, until it shows.
+// Enter, and Backspace joining the halves again.
 void LongLineEnter(benchmark::State &state)
 {
-    QTemporaryDir dir;
-    auto e = longLineEditor();
-    e->Lines().LoadFromFile(longLineFile(dir, int(state.range(0))));
-    e->finishLayout();
-    e->setSelStart(int(state.range(0)) / 2);
-    e->viewport()->repaint();
-    int i = 0;
-    for (auto _ : state) {
-        const bool back = ++i & 1;
-        QKeyEvent press(QEvent::KeyPress, back ? Qt::Key_Backspace : Qt::Key_Return, Qt::NoModifier,
-                        back ? QString() : QStringLiteral("\r"));
-        QApplication::sendEvent(e.get(), &press);
-        e->viewport()->repaint();
-    }
+    typeInLongLine(state, Qt::Key_Return, QStringLiteral("\r"));
 }
 BENCHMARK(LongLineEnter)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -451,6 +451,25 @@ QString paintDifference(Pair &pair)
     return QStringLiteral("%1 pixels differ within %2").arg(d.count).arg(rectText(d.bounds));
 }
 
+// What the hit test and the renders show with the caret at places, gathered for the end.
+struct Looks
+{
+    Pair &pair;
+    QString hits;
+    QString paints;
+
+    // The caret at place, the characters after it selected when selected > 0.
+    void at(int place, int selected = 0)
+    {
+        hits += pair.hitDifference(place);
+        if (selected > 0)
+            pair.apply([=](TRichEdit &e) { e.setSelStart(place); e.setSelLength(selected); });
+        const QString paint = paintDifference(pair);
+        if (!paint.isEmpty())
+            paints += QStringLiteral("caret at %1: %2; ").arg(place).arg(paint);
+    }
+};
+
 } // namespace
 
 class TestLayoutEquivalence : public QObject
@@ -719,17 +738,10 @@ void TestLayoutEquivalence::largeDocument()
         return;
     // Each check gathers what it finds at every place, before and after the edits.
     QString lines = pair.lineDifference();
-    QString hits;
-    QString paints;
+    Looks looks{pair, {}, {}};
     const int length = pair.ours().GetTextLen();
-    const auto look = [&](int place) {
-        hits += pair.hitDifference(place);
-        const QString paint = paintDifference(pair);
-        if (!paint.isEmpty())
-            paints += QStringLiteral("caret at %1: %2; ").arg(place).arg(paint);
-    };
     for (int place : {length / 3, 2 * length / 3, length})
-        look(place);
+        looks.at(place);
     pair.apply([length](TRichEdit &e) {
         e.setSelStart(length / 2);
         QTest::keyClicks(&e, QStringLiteral("typed in the middle "));
@@ -739,13 +751,13 @@ void TestLayoutEquivalence::largeDocument()
         QTest::keyClick(&e, Qt::Key_Delete);
     });
     lines += pair.lineDifference();
-    look(length / 2);
+    looks.at(length / 2);
     expectKnownFault("lines");
     QVERIFY2(lines.isEmpty(), qPrintable(lines));
     expectKnownFault("hit");
-    QVERIFY2(hits.isEmpty(), qPrintable(hits));
+    QVERIFY2(looks.hits.isEmpty(), qPrintable(looks.hits));
     expectKnownFault("paint");
-    QVERIFY2(paints.isEmpty(), qPrintable(paints));
+    QVERIFY2(looks.paints.isEmpty(), qPrintable(looks.paints));
 }
 
 void TestLayoutEquivalence::queriesExactAtOnce_data()
@@ -880,18 +892,11 @@ void TestLayoutEquivalence::longParagraphs()
     Pair pair(QSize(width, 300), true);
     pair.apply(longSample);
     QString lines = pair.lineDifference();
-    QString hits;
-    QString paints;
+    Looks looks{pair, {}, {}};
     const int length = pair.ours().GetTextLen();
-    const auto look = [&](int place) {
-        hits += pair.hitDifference(place);
-        pair.apply([place](TRichEdit &e) { e.setSelStart(place); e.setSelLength(3000); });
-        const QString paint = paintDifference(pair);
-        if (!paint.isEmpty())
-            paints += QStringLiteral("selected from %1: %2; ").arg(place).arg(paint);
-    };
+    // Selections across the pieces' seams.
     for (int place : {length / 5, length / 2, 4 * length / 5})
-        look(place);
+        looks.at(place, 3000);
     const QString caret = pair.caretDifference();
 
     // Typing: the lines up to the caret are exact at once, all of them once laid out.
@@ -911,7 +916,7 @@ void TestLayoutEquivalence::longParagraphs()
         QTest::keyClicks(&e, QStringLiteral("more"));
     });
     lines += pair.lineDifference();
-    look(length / 2);
+    looks.at(length / 2, 3000);
     // A line's first word cut to a letter fits on the line before, also where that line is
     // the last one of a piece.
     QString movedUp;
@@ -936,8 +941,8 @@ void TestLayoutEquivalence::longParagraphs()
     QVERIFY2(rewrapped.isEmpty(), qPrintable(rewrapped));
     QVERIFY2(typed.isEmpty(), qPrintable(typed));
     QVERIFY2(caret.isEmpty(), qPrintable(caret));
-    QVERIFY2(hits.isEmpty(), qPrintable(hits));
-    QVERIFY2(paints.isEmpty(), qPrintable(paints));
+    QVERIFY2(looks.hits.isEmpty(), qPrintable(looks.hits));
+    QVERIFY2(looks.paints.isEmpty(), qPrintable(looks.paints));
 }
 
 void TestLayoutEquivalence::longParagraphEdits_data()
