@@ -92,7 +92,7 @@ void ParagraphPieces::splice(const ParagraphPieces *head, int keep, const Paragr
 
 bool ParagraphPieces::complete() const
 {
-    return m_valid == int(m_pieces.size()) && validEnd() >= int(m_source.text.size()) && m_valid > 0;
+    return m_valid == int(m_pieces.size()) && validEnd() >= m_length && m_valid > 0;
 }
 
 qreal ParagraphPieces::validBottom() const
@@ -108,7 +108,7 @@ bool ParagraphPieces::step()
     if (complete())
         return false;
     const int end = validEnd();
-    if (end >= int(m_source.text.size()) && m_valid > 0) {
+    if (end >= m_length && m_valid > 0) {
         // Kept pieces past the end of the text would never join.
         m_pieces.erase(m_pieces.begin() + m_valid, m_pieces.end());
         return false;
@@ -255,10 +255,9 @@ void ParagraphPieces::rest(int *lines, qreal *height) const
         *height += p.height;
         pos = std::max(pos, p.end());
     }
-    const int total = int(m_source.text.size());
-    if (pos < total) {
-        *lines += estimateLines(total - pos);
-        *height += estimateHeight(total - pos);
+    if (pos < m_length) {
+        *lines += estimateLines(m_length - pos);
+        *height += estimateHeight(m_length - pos);
     }
 }
 
