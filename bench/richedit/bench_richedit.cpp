@@ -204,7 +204,7 @@ void LongLineKeystroke(benchmark::State &state)
 {
     typeInLongLine(state, Qt::Key_X, QStringLiteral("x"));
 }
-BENCHMARK(LongLineKeystroke)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(LongLineKeystroke)->Arg(100000)->Arg(2000000)->Unit(benchmark::kMillisecond);
 
 // Enter, and Backspace joining the halves again.
 void LongLineEnter(benchmark::State &state)
