@@ -966,7 +966,26 @@ void TestLayoutEquivalence::longParagraphEdits()
         const int at = random.bounded(length);
         const int span = random.bounded(1, 400);
         std::function<void(TRichEdit &)> edit;
-        switch (random.bounded(7)) {
+        switch (random.bounded(10)) {
+        case 7:
+            log << QStringLiteral("Shift+Enter at %1").arg(at);
+            edit = [at](TRichEdit &e) { e.setSelStart(at); QTest::keyClick(&e, Qt::Key_Return, Qt::ShiftModifier); };
+            break;
+        case 8: {
+            const int to = random.bounded(length);
+            log << QStringLiteral("copy %1 at %2, paste at %3").arg(span).arg(at).arg(to);
+            edit = [=](TRichEdit &e) {
+                e.setSelStart(at); e.setSelLength(span); e.CopyToClipboard();
+                e.setSelStart(to); e.PasteFromClipboard();
+            };
+            break;
+        }
+        case 9: {
+            const int width = 200 + random.bounded(400);
+            log << QStringLiteral("width %1").arg(width);
+            edit = [width](TRichEdit &e) { e.setFixedWidth(width); };
+            break;
+        }
         case 6:
             log << QStringLiteral("undo");
             edit = [](TRichEdit &e) { e.Undo(); };
