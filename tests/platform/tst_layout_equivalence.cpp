@@ -966,6 +966,7 @@ void TestLayoutEquivalence::longParagraphEdits()
         const int at = random.bounded(length);
         const int span = random.bounded(1, 400);
         std::function<void(TRichEdit &)> edit;
+        bool resized = false;
         switch (random.bounded(10)) {
         case 7:
             log << QStringLiteral("Shift+Enter at %1").arg(at);
@@ -984,6 +985,7 @@ void TestLayoutEquivalence::longParagraphEdits()
             const int width = 200 + random.bounded(400);
             log << QStringLiteral("width %1").arg(width);
             edit = [width](TRichEdit &e) { e.setFixedWidth(width); };
+            resized = true;
             break;
         }
         case 6:
@@ -1022,6 +1024,9 @@ void TestLayoutEquivalence::longParagraphEdits()
         // Without a turn of the event loop: the background layout has not gone on.
         edit(pair.ours());
         edit(pair.stock());
+        // After a new width every paragraph above counts estimated lines until laid out.
+        if (resized)
+            pair.settle();
         const QString caret = pair.caretLineDifference();
         QVERIFY2(caret.isEmpty(), qPrintable(caret + QStringLiteral(" after ") + log.join("; ")));
     }
