@@ -166,16 +166,26 @@ private slots:
     }
 
     // The editor hands out 4,096 characters of a line; the printout has all of it, wrapped
-    // by characters on paper.
+    // by characters on paper. Wrapped in the window, the paragraph is laid out in pieces.
+    void longLinePrintsWhole_data()
+    {
+        QTest::addColumn<bool>("wrap");
+        QTest::newRow("wrap off") << false;
+        QTest::newRow("wrap on") << true;
+    }
+
     void longLinePrintsWhole()
     {
+        QFETCH(bool, wrap);
         QByteArray line;
         for (int i = 0; line.size() < 6000; ++i)
             line += QByteArray::number(i).rightJustified(5, '0');
         openFile(folder->write(QStringLiteral("long.txt"), line));
-        form->Wordwrap1->trigger();
-        QVERIFY(!form->memo1->WordWrap());
-        QCOMPARE(form->memo1->Lines().Strings(0).size(), 4096);
+        if (!wrap) {
+            form->Wordwrap1->trigger();
+            QCOMPARE(form->memo1->Lines().Strings(0).size(), 4096);
+        }
+        QCOMPARE(form->memo1->WordWrap(), wrap);
 
         print();
         QCOMPARE(dialogs->errors(), QStringList());
