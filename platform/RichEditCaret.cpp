@@ -50,8 +50,15 @@ QRectF TRichEdit::Private::pieceCaretRect(int position) const
     const QTextBlock block = doc()->findBlock(position);
     if (!own->inPieces(block))
         return {};
-    const int inBlock = position - block.position();
-    const richedit::DocumentLayout::LineRef ref = own->lineFor(block, inBlock);
+    int inBlock = position - block.position();
+    // Where an input method composes text, its cursor in that text.
+    richedit::DocumentLayout::LineRef ref;
+    if (inBlock == block.layout()->preeditAreaPosition())
+        ref = own->composedLine(block, preeditCursor);
+    if (ref.isValid())
+        inBlock += preeditCursor;
+    else
+        ref = own->lineFor(block, inBlock);
     if (!ref.isValid())
         return {};
     const QPointF corner = own->blockBoundingRect(block).topLeft();

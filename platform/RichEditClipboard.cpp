@@ -92,6 +92,12 @@ void TRichEdit::keyPressEvent(QKeyEvent *event)
 
 void TRichEdit::inputMethodEvent(QInputMethodEvent *event)
 {
+    // The composing cursor, as the text control takes it: at the end unless an attribute
+    // says where.
+    d->preeditCursor = int(event->preeditString().size());
+    for (const QInputMethodEvent::Attribute &a : event->attributes())
+        if (a.type == QInputMethodEvent::Cursor)
+            d->preeditCursor = a.start;
     const int room = d->room();
     if (!isReadOnly() && event->commitString().size() > room) {
         MessageBeep();

@@ -582,6 +582,23 @@ DocumentLayout::LineRef DocumentLayout::lineFor(const QTextBlock &block, int pos
     return {line, 0, 0, line.lineNumber()};
 }
 
+DocumentLayout::LineRef DocumentLayout::composedLine(const QTextBlock &block, int offset) const
+{
+    ParagraphPieces *pieces = piecesOf(block);
+    const QTextLayout *own = block.layout();
+    if (!pieces || own->preeditAreaText().isEmpty())
+        return {};
+    const ParagraphPieces::Preedit preedit{own->preeditAreaPosition(), own->preeditAreaText(), own->formats()};
+    pieces->layoutTo(preedit.position);
+    syncPieces(block, *pieces);
+    int index = -1;
+    const ParagraphPieces::Piece piece = pieces->withPreedit(preedit, &index);
+    if (index < 0)
+        return {};
+    const QTextLine line = piece.layout->lineForTextPosition(preedit.position - piece.start + offset);
+    return {line, piece.start, pieces->piece(index).y, 0, piece.layout};
+}
+
 bool DocumentLayout::inPieces(const QTextBlock &block) const
 {
     return piecesOf(block) != nullptr;
@@ -651,7 +668,8 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block, qreal *widest) const
     layout->setCacheEnabled(longParagraph);
     // Shaping (kerning, ligatures) a long paragraph costs three times the rest of its layout,
     // again after each keystroke in it; text that needs no shaping is measured without.
-    if (longParagraph != !layout->formats().isEmpty()) {
+    // While an input method composes text, the formats are the text control's, showing it.
+    if (layout->preeditAreaText().isEmpty() && longParagraph != !layout->formats().isEmpty()) {
         QList<QTextLayout::FormatRange> formats;
         if (longParagraph) {
             QTextCharFormat unshaped;

@@ -7,6 +7,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <array>
@@ -81,10 +82,16 @@ public:
     // before its text, and whose lines' y count from top in the paragraph.
     struct LineRef
     {
+        LineRef() = default;
+        LineRef(QTextLine line, int offset, qreal top, int number, std::shared_ptr<QTextLayout> layout = {})
+            : line(line), offset(offset), top(top), number(number), layout(std::move(layout))
+        {
+        }
         QTextLine line;
         int offset = 0;
         qreal top = 0;
         int number = 0; // in the paragraph
+        std::shared_ptr<QTextLayout> layout; // keeps a layout made for the asker
         bool isValid() const { return line.isValid(); }
     };
     // The paragraph's lines, laid out as far as asked; the count of a paragraph in pieces is
@@ -92,6 +99,9 @@ public:
     int lineCount(const QTextBlock &block) const;
     LineRef lineAt(const QTextBlock &block, int number) const;
     LineRef lineFor(const QTextBlock &block, int position) const; // position in the paragraph
+    // In a paragraph in pieces, the line that shows the place at offset in the text an input
+    // method is composing; invalid when none is.
+    LineRef composedLine(const QTextBlock &block, int offset) const;
     // True when the paragraph is laid out in pieces; the second, when some paragraph may be.
     bool inPieces(const QTextBlock &block) const;
     bool anyPieces() const { return m_anyPieces; }

@@ -161,10 +161,23 @@ void DocumentLayout::drawPieces(QPainter *painter, const QTextBlock &block, Para
         const ParagraphPieces::Piece &first = pieces.piece(0);
         drawBullet(painter, block, first.layout->lineAt(0), offset + QPointF(0, first.y), context, selected);
     }
+    // Text an input method is composing shows in the piece that holds its place, laid out
+    // again with it; the pieces after it move by what that changes.
+    const QTextLayout *own = block.layout();
+    ParagraphPieces::Preedit preedit;
+    int composedIn = -1;
+    ParagraphPieces::Piece composed;
+    if (!own->preeditAreaText().isEmpty()) {
+        preedit = {own->preeditAreaPosition(), own->preeditAreaText(), own->formats()};
+        composed = pieces.withPreedit(preedit, &composedIn);
+    }
+    qreal moved = 0;
     painter->setPen(context.palette.color(QPalette::Text));
     for (int i = 0; i < pieces.laidOut(); ++i) {
-        const ParagraphPieces::Piece &piece = pieces.piece(i);
-        const QPointF origin = offset + QPointF(0, piece.y);
+        const ParagraphPieces::Piece &piece = i == composedIn ? composed : pieces.piece(i);
+        const QPointF origin = offset + QPointF(0, pieces.piece(i).y + moved);
+        if (i == composedIn)
+            moved = composed.height - pieces.piece(i).height;
         if (origin.y() > clip.bottom())
             break;
         if (origin.y() + std::max(piece.bottom, piece.height) < clip.top())
@@ -181,8 +194,10 @@ void DocumentLayout::drawPieces(QPainter *painter, const QTextBlock &block, Para
         piece.layout->draw(painter, QPointF(), selections, clip);
         // Where one piece ends the next one's first line begins, but at the paragraph's end.
         const bool last = i + 1 == pieces.laidOut() && pieces.complete();
-        const int cursor = context.cursorPosition - start;
-        if (cursor >= 0 && (cursor < piece.length || (last && cursor == piece.length)))
+        int cursor = context.cursorPosition - start;
+        if (i == composedIn && context.cursorPosition < -1)
+            cursor = preedit.position - piece.start - (context.cursorPosition + 2);
+        if (cursor >= 0 && (cursor < piece.length || (last && cursor == piece.length) || i == composedIn))
             piece.layout->drawCursor(painter, QPointF(), cursor, m_cursorWidth);
     }
 }

@@ -5,6 +5,7 @@
 #include "platform/RichEditPieces.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace plat::richedit {
@@ -163,13 +164,27 @@ void ParagraphPieces::layoutAll()
     while (step()) { }
 }
 
-ParagraphPieces::Piece ParagraphPieces::makePiece(int start) const
+ParagraphPieces::Piece ParagraphPieces::withPreedit(const Preedit &preedit, int *index) const
+{
+    *index = -1;
+    for (int i = 0; i < m_valid; ++i) {
+        const Piece &p = m_pieces[size_t(i)];
+        const bool last = i + 1 == m_valid && complete();
+        if (preedit.position >= p.start && (preedit.position < p.end() || (last && preedit.position == p.end()))) {
+            *index = i;
+            return makePiece(p.start, &preedit, p.length);
+        }
+    }
+    return {};
+}
+
+ParagraphPieces::Piece ParagraphPieces::makePiece(int start, const Preedit *preedit, int fixedLength) const
 {
     const PieceSource &s = m_source;
     const int total = int(s.text.size());
     for (int chunk = PieceLength;; chunk *= 2) {
-        const int end = std::min(total, start + chunk);
-        const bool last = end == total;
+        const int end = preedit ? start + fixedLength : std::min(total, start + chunk);
+        const bool last = preedit || end == total;
         const int length = end - start;
         Piece p;
         p.start = start;
@@ -178,12 +193,21 @@ ParagraphPieces::Piece ParagraphPieces::makePiece(int start) const
         QTextOption option = s.option;
         option.setWrapMode(QTextOption::WordWrap);
         layout->setTextOption(option);
+        // With composed text in the layout, what follows it moves on by its length.
+        const int at = preedit ? preedit->position - start : INT_MAX;
+        const int composed = preedit ? int(preedit->text.size()) : 0;
         QList<QTextLayout::FormatRange> formats;
         for (const QTextLayout::FormatRange &f : s.formats) {
-            const int a = std::max(f.start, start);
-            const int b = std::min(f.start + f.length, end);
+            const int a = std::max(f.start, start) - start;
+            const int b = std::min(f.start + f.length, end) - start;
             if (a < b)
-                formats.append({a - start, b - a, f.format});
+                formats.append({a < at ? a : a + composed, (b <= at ? b : b + composed) - (a < at ? a : a + composed),
+                                f.format});
+        }
+        if (preedit) {
+            layout->setPreeditArea(at, preedit->text);
+            for (const QTextLayout::FormatRange &f : preedit->formats)
+                formats.append({f.start - start, f.length, f.format});
         }
         layout->setFormats(formats);
         qreal y = 0;

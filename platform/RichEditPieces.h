@@ -120,13 +120,27 @@ public:
     Line lineFor(int position) const;
     Line lineAtY(qreal y) const; // the last line starting above y
 
+    // Text an input method is composing at position, with the formats it shows in (in the
+    // paragraph's terms, the composed text counted in).
+    struct Preedit
+    {
+        int position = 0;
+        QString text;
+        QList<QTextLayout::FormatRange> formats;
+    };
+    // The laid out piece that holds position, laid out again with the composed text in it;
+    // its index is in *index, -1 when no laid out piece holds it.
+    Piece withPreedit(const Preedit &preedit, int *index) const;
+
     // A piece is laid out from about this many characters.
     static constexpr int PieceLength = 2048;
 
 private:
     int validEnd() const { return m_valid > 0 ? m_pieces[size_t(m_valid - 1)].end() : 0; }
     qreal validBottom() const;
-    Piece makePiece(int start) const;
+    // A piece from start on; with preedit, of exactly length characters and the composed
+    // text.
+    Piece makePiece(int start, const Preedit *preedit = nullptr, int length = 0) const;
     qreal estimateHeight(int chars) const;
     int estimateLines(int chars) const;
     // Estimated lines and height of what is not laid out.

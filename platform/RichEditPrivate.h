@@ -104,6 +104,7 @@ public:
     // Moves the caret by display lines or to a line's ends where a paragraph in pieces is
     // involved; false when Qt's control does it.
     bool moveByLines(QKeyEvent *event);
+    int preeditCursor = 0;    // in the text an input method is composing
     qreal goalX = -1;         // where Up and Down aim, in the document
     bool movingByLines = false;
     QRect lastCaret;          // the caret last painted in a paragraph in pieces, in the viewport

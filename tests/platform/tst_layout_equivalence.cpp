@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QRandomGenerator>
+#include <QInputMethodEvent>
 #include <QScrollBar>
 
 #include <functional>
@@ -492,6 +493,8 @@ private slots:
     void keysMoveAlike();
     void longParagraphs_data();
     void longParagraphs();
+    void composingShows_data();
+    void composingShows();
     void longParagraphEdits_data();
     void longParagraphEdits();
     void corpusPaint_data() { addCorpusRows(); }
@@ -943,6 +946,39 @@ void TestLayoutEquivalence::longParagraphs()
     QVERIFY2(caret.isEmpty(), qPrintable(caret));
     QVERIFY2(looks.hits.isEmpty(), qPrintable(looks.hits));
     QVERIFY2(looks.paints.isEmpty(), qPrintable(looks.paints));
+}
+
+void TestLayoutEquivalence::composingShows_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a short paragraph") << QStringLiteral("Some short text here");
+    QString words;
+    while (words.size() < 6000)
+        words += QStringLiteral("word ");
+    QTest::newRow("a long paragraph") << words;
+}
+
+void TestLayoutEquivalence::composingShows()
+{
+    // Text an input method is composing shows in its formats with its cursor, and the input
+    // method is told where that cursor is.
+    QFETCH(QString, text);
+    Pair pair(QSize(300, 200), true);
+    pair.apply([&](TRichEdit &e) { e.setSelText(text); e.setSelStart(10); });
+    pair.apply([](TRichEdit &e) {
+        QTextCharFormat underlined;
+        underlined.setFontUnderline(true);
+        const QList<QInputMethodEvent::Attribute> attributes{
+            {QInputMethodEvent::Cursor, 2, 1, QVariant()},
+            {QInputMethodEvent::TextFormat, 0, 6, underlined}};
+        QInputMethodEvent composing(QStringLiteral("COMPOSED"), attributes);
+        QApplication::sendEvent(&e, &composing);
+    });
+    const QRectF ours = pair.ours().inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+    const QRectF stock = pair.stock().inputMethodQuery(Qt::ImCursorRectangle).toRectF();
+    QCOMPARE(ours, stock);
+    const QString paint = paintDifference(pair);
+    QVERIFY2(paint.isEmpty(), qPrintable(paint));
 }
 
 void TestLayoutEquivalence::longParagraphEdits_data()
