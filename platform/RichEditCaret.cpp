@@ -1,10 +1,12 @@
 // The caret in paragraphs laid out in pieces: its place for scrolling, repainting and input
-// methods, and the moves by display lines, where Qt's text control would read the lines of a
-// paragraph's own layout, which such a paragraph leaves empty.
+// methods, the moves by display lines and the word a double click selects, where Qt's text
+// control would read the lines of a paragraph's own layout, which such a paragraph leaves
+// empty.
 
 #include "platform/RichEditPrivate.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -114,6 +116,19 @@ QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery query) const
             return caret.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
     }
     return QTextEdit::inputMethodQuery(query);
+}
+
+void TRichEdit::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QTextEdit::mouseDoubleClickEvent(event);
+    // The text control selects the word only on a line of the paragraph's own layout.
+    QTextCursor cursor = textCursor();
+    const richedit::DocumentLayout *own = d->layout();
+    if (event->button() == Qt::LeftButton && own && !cursor.hasSelection() && own->inPieces(cursor.block())) {
+        cursor.select(QTextCursor::WordUnderCursor);
+        if (cursor.hasSelection())
+            setTextCursor(cursor);
+    }
 }
 
 bool TRichEdit::Private::moveByLines(QKeyEvent *event)

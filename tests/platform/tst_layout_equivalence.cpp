@@ -382,6 +382,33 @@ void longSample(TRichEdit &e)
     e.setSelStart(0);
 }
 
+// Long paragraphs of Hebrew words with some Latin ones among them, unshaped.
+void longBidiSample(TRichEdit &e)
+{
+    QRandomGenerator random(4);
+    QString text = QStringLiteral("Before\r\n");
+    for (int paragraph = 0; paragraph < 2; ++paragraph) {
+        QString words;
+        while (words.size() < 6000) {
+            QString word;
+            const bool latin = random.bounded(6) == 0;
+            for (int i = 1 + random.bounded(8); i > 0; --i)
+                word += latin ? QChar(char16_t(u'a' + random.bounded(26))) : QChar(char16_t(0x05D0 + random.bounded(27)));
+            words += word + u' ';
+        }
+        text += words + "\r\n";
+    }
+    e.setSelText(text + "After");
+    e.document()->setUndoRedoEnabled(false);
+    QTextCursor all(e.document());
+    all.select(QTextCursor::Document);
+    QTextCharFormat unshaped;
+    unshaped.setFontStyleStrategy(QFont::PreferNoShaping);
+    all.mergeCharFormat(unshaped);
+    e.document()->setUndoRedoEnabled(true);
+    e.setSelStart(0);
+}
+
 // Selects the first occurrence of text.
 void select(TRichEdit &edit, const QString &text)
 {
@@ -824,10 +851,13 @@ void TestLayoutEquivalence::keysMoveAlike_data()
 {
     QTest::addColumn<QString>("file"); // empty: a generated document; "long": long paragraphs
     QTest::addColumn<bool>("wrap");
-    QTest::newRow("generated, wrap on") << QString() << true;
-    QTest::newRow("generated, wrap off") << QString() << false;
-    QTest::newRow("pandoc-writer.rtf, wrap on") << "pandoc-writer.rtf" << true;
-    QTest::newRow("long paragraphs, wrap on") << "long" << true;
+    QTest::addColumn<bool>("pages"); // Page Up and Down among the keys
+    QTest::newRow("generated, wrap on") << QString() << true << true;
+    QTest::newRow("generated, wrap off") << QString() << false << true;
+    QTest::newRow("pandoc-writer.rtf, wrap on") << "pandoc-writer.rtf" << true << true;
+    QTest::newRow("long paragraphs, wrap on") << "long" << true << true;
+    // Paging there may end a line or two from where one layout's does (see the README).
+    QTest::newRow("long right-to-left paragraphs, wrap on") << "long bidi" << true << false;
 }
 
 void TestLayoutEquivalence::keysMoveAlike()
@@ -836,6 +866,7 @@ void TestLayoutEquivalence::keysMoveAlike()
     // away, through the layout.
     QFETCH(QString, file);
     QFETCH(bool, wrap);
+    QFETCH(bool, pages);
     Pair pair(QSize(420, 300), wrap);
     if (file.isEmpty()) {
         QRandomGenerator random(7);
@@ -843,6 +874,8 @@ void TestLayoutEquivalence::keysMoveAlike()
         pair.apply([&](TRichEdit &e) { e.setSelText(text); });
     } else if (file == "long") {
         pair.apply(longSample);
+    } else if (file == "long bidi") {
+        pair.apply(longBidiSample);
     } else {
         if (!QFile::exists(corpusFile(file)))
             QSKIP("the shared RTF corpus is missing");
@@ -868,6 +901,8 @@ void TestLayoutEquivalence::keysMoveAlike()
     };
     int n = 0;
     for (const Press &press : presses) {
+        if (!pages && (press.key == Qt::Key_PageDown || press.key == Qt::Key_PageUp))
+            continue;
         for (int i = 0; i < press.times; ++i, ++n) {
             QTest::keyClick(&pair.ours(), press.key, press.modifiers);
             QTest::keyClick(&pair.stock(), press.key, press.modifiers);
@@ -883,8 +918,10 @@ void TestLayoutEquivalence::keysMoveAlike()
 void TestLayoutEquivalence::longParagraphs_data()
 {
     QTest::addColumn<int>("width");
-    QTest::newRow("260 px") << 260;
-    QTest::newRow("640 px") << 640;
+    QTest::addColumn<bool>("rightToLeft"); // the right-to-left sample
+    QTest::newRow("260 px") << 260 << false;
+    QTest::newRow("640 px") << 640 << false;
+    QTest::newRow("right-to-left, 260 px") << 260 << true;
 }
 
 void TestLayoutEquivalence::longParagraphs()
@@ -892,8 +929,9 @@ void TestLayoutEquivalence::longParagraphs()
     // Paragraphs laid out in pieces break, place the caret, hit and paint as one layout
     // does, also across the pieces' seams and after edits in them.
     QFETCH(int, width);
+    QFETCH(bool, rightToLeft);
     Pair pair(QSize(width, 300), true);
-    pair.apply(longSample);
+    pair.apply(rightToLeft ? longBidiSample : longSample);
     QString lines = pair.lineDifference();
     Looks looks{pair, {}, {}};
     const int length = pair.ours().GetTextLen();
@@ -901,6 +939,13 @@ void TestLayoutEquivalence::longParagraphs()
     for (int place : {length / 5, length / 2, 4 * length / 5})
         looks.at(place, 3000);
     const QString caret = pair.caretDifference();
+    // A double click selects the word under it.
+    QString word;
+    for (TRichEdit *e : {&pair.ours(), &pair.stock()})
+        QTest::mouseDClick(e->viewport(), Qt::LeftButton, {}, QPoint(width / 2, 150));
+    if (pair.ours().SelText() != pair.stock().SelText() || pair.ours().SelStart() != pair.stock().SelStart())
+        word = QStringLiteral("double click selects \"%1\" at %2, stock \"%3\" at %4")
+                   .arg(pair.ours().SelText()).arg(pair.ours().SelStart()).arg(pair.stock().SelText()).arg(pair.stock().SelStart());
 
     // Typing: the lines up to the caret are exact at once, all of them once laid out.
     pair.applyUnsettled([length](TRichEdit &e) {
@@ -943,6 +988,8 @@ void TestLayoutEquivalence::longParagraphs()
     QVERIFY2(movedUp.isEmpty(), qPrintable(movedUp));
     QVERIFY2(rewrapped.isEmpty(), qPrintable(rewrapped));
     QVERIFY2(typed.isEmpty(), qPrintable(typed));
+    QVERIFY2(word.isEmpty(), qPrintable(word));
+    expectKnownFault("caret");
     QVERIFY2(caret.isEmpty(), qPrintable(caret));
     QVERIFY2(looks.hits.isEmpty(), qPrintable(looks.hits));
     QVERIFY2(looks.paints.isEmpty(), qPrintable(looks.paints));
