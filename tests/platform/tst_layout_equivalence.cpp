@@ -331,6 +331,21 @@ QString generatedText(QRandomGenerator &random)
     return paragraphs.join("\r\n");
 }
 
+// Long paragraphs are laid out without shaping: the whole text gets the same for the stock
+// layout, beyond what Undo reaches (undone, the stock layout would shape it again). The caret
+// goes to the start.
+void unshapeAll(TRichEdit &e)
+{
+    e.document()->setUndoRedoEnabled(false);
+    QTextCursor all(e.document());
+    all.select(QTextCursor::Document);
+    QTextCharFormat unshaped;
+    unshaped.setFontStyleStrategy(QFont::PreferNoShaping);
+    all.mergeCharFormat(unshaped);
+    e.document()->setUndoRedoEnabled(true);
+    e.setSelStart(0);
+}
+
 // A paragraph of words, at least length characters long.
 QString longParagraph(QRandomGenerator &random, int length)
 {
@@ -341,8 +356,7 @@ QString longParagraph(QRandomGenerator &random, int length)
 }
 
 // Two short paragraphs around long ones: of words, one of a single long word, and words in
-// several fonts and sizes, indented, justified and bulleted. Long paragraphs are laid out
-// without shaping, so both controls get text that needs none.
+// several fonts and sizes, indented, justified and bulleted; unshaped.
 void longSample(TRichEdit &e)
 {
     QRandomGenerator random(3);
@@ -371,18 +385,10 @@ void longSample(TRichEdit &e)
     e.Paragraph().setRightIndent(40);
     e.Paragraph().setAlignment(plat::taJustify);
     e.Paragraph().setNumbering(plat::nsBullet);
-    // Beyond what Undo reaches: undone, the stock layout would shape the text again.
-    e.document()->setUndoRedoEnabled(false);
-    QTextCursor all(e.document());
-    all.select(QTextCursor::Document);
-    QTextCharFormat unshaped;
-    unshaped.setFontStyleStrategy(QFont::PreferNoShaping);
-    all.mergeCharFormat(unshaped);
-    e.document()->setUndoRedoEnabled(true);
-    e.setSelStart(0);
+    unshapeAll(e);
 }
 
-// Long paragraphs of Hebrew words with some Latin ones among them, unshaped.
+// Long paragraphs of Hebrew words with some Latin ones among them; unshaped.
 void longBidiSample(TRichEdit &e)
 {
     QRandomGenerator random(4);
@@ -399,14 +405,7 @@ void longBidiSample(TRichEdit &e)
         text += words + "\r\n";
     }
     e.setSelText(text + "After");
-    e.document()->setUndoRedoEnabled(false);
-    QTextCursor all(e.document());
-    all.select(QTextCursor::Document);
-    QTextCharFormat unshaped;
-    unshaped.setFontStyleStrategy(QFont::PreferNoShaping);
-    all.mergeCharFormat(unshaped);
-    e.document()->setUndoRedoEnabled(true);
-    e.setSelStart(0);
+    unshapeAll(e);
 }
 
 // Selects the first occurrence of text.
