@@ -399,7 +399,7 @@ bool DocumentLayout::ensureLaidOut(const QTextBlock &block, const QElapsedTimer 
         return false;
     if (ParagraphPieces *pieces = piecesOf(block)) {
         while (pieces->step())
-            if (clock && clock->elapsed() >= SliceTime)
+            if (clock && clock->elapsed() >= PieceSliceTime)
                 break;
         syncPieces(block, *pieces);
         return m_paragraphs[size_t(n)].laidOut;

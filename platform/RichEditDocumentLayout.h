@@ -114,8 +114,11 @@ public:
     // width and options are not final yet.
     void holdLayout(bool hold);
 
-    // A slice of background layout ends after this many milliseconds.
+    // A slice of background layout ends after this many milliseconds; in a paragraph laid
+    // out in pieces, which is laid out again after each keystroke in it (all its lines move
+    // when it has no spaces), after the second figure, so that the next key waits less.
     static constexpr int SliceTime = 8;
+    static constexpr int PieceSliceTime = 4;
     // Paragraphs longer than this many characters get the long-line treatment.
     static constexpr int LongParagraph = 4096;
     // Documents of up to this many characters are laid out whole after each change.
