@@ -1,10 +1,11 @@
-// The caret in paragraphs laid out in pieces: its place for scrolling, repainting and input
-// methods, the moves by display lines and the word a double click selects, where Qt's text
-// control would read the lines of a paragraph's own layout, which such a paragraph leaves
-// empty.
+// The caret in paragraphs laid out in pieces: its place for scrolling, repainting, input
+// methods and the keyboard's context menu, the moves by display lines and the word a double
+// click selects, where Qt's text control would read the lines of a paragraph's own layout,
+// which such a paragraph leaves empty.
 
 #include "platform/RichEditPrivate.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -129,6 +130,21 @@ void TRichEdit::mouseDoubleClickEvent(QMouseEvent *event)
         if (cursor.hasSelection())
             setTextCursor(cursor);
     }
+}
+
+void TRichEdit::contextMenuEvent(QContextMenuEvent *event)
+{
+    // Opened from the keyboard, the menu opens at the caret.
+    const QRectF caret = event->reason() == QContextMenuEvent::Keyboard ? d->pieceCaretRect(textCursor().position())
+                                                                          : QRectF();
+    if (!caret.isValid()) {
+        QTextEdit::contextMenuEvent(event);
+        return;
+    }
+    const QPoint at = caret.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value()).center().toPoint();
+    QContextMenuEvent atCaret(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at), event->modifiers());
+    QTextEdit::contextMenuEvent(&atCaret);
+    event->setAccepted(atCaret.isAccepted());
 }
 
 bool TRichEdit::Private::moveByLines(QKeyEvent *event)

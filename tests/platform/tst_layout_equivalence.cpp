@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QInputMethodEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
 
 #include <functional>
@@ -521,6 +523,7 @@ private slots:
     void longParagraphs();
     void composingShows_data();
     void composingShows();
+    void keyboardMenuAtCaret();
     void longParagraphEdits_data();
     void longParagraphEdits();
     void corpusPaint_data() { addCorpusRows(); }
@@ -1025,6 +1028,24 @@ void TestLayoutEquivalence::composingShows()
     QCOMPARE(ours, stock);
     const QString paint = paintDifference(pair);
     QVERIFY2(paint.isEmpty(), qPrintable(paint));
+}
+
+void TestLayoutEquivalence::keyboardMenuAtCaret()
+{
+    // The context menu opened from the keyboard opens where the caret is, deep in a long
+    // paragraph too (Qt's text control would open it at the paragraph's corner there).
+    Pair pair(QSize(300, 300), true);
+    pair.apply(longSample);
+    pair.apply([](TRichEdit &edit) { edit.setSelStart(6000); });
+    TRichEdit &e = pair.ours();
+    const QPoint caret = e.inputMethodQuery(Qt::ImCursorRectangle).toRectF().center().toPoint();
+    QContextMenuEvent fromKeyboard(QContextMenuEvent::Keyboard, QPoint(1, 1), e.viewport()->mapToGlobal(QPoint(1, 1)));
+    QApplication::sendEvent(e.viewport(), &fromKeyboard);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) != nullptr);
+    const QPoint at = menu->pos();
+    menu->close();
+    QCOMPARE(at, e.viewport()->mapToGlobal(caret));
 }
 
 void TestLayoutEquivalence::longParagraphEdits_data()
