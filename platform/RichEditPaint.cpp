@@ -10,6 +10,7 @@
 #include <QTextLayout>
 #include <QTextList>
 
+#include <climits>
 #include <cmath>
 
 namespace plat::richedit {
@@ -183,11 +184,16 @@ void DocumentLayout::drawPieces(QPainter *painter, const QTextBlock &block, Para
         if (origin.y() + std::max(piece.bottom, piece.height) < clip.top())
             continue;
         const int start = position + piece.start;
+        // Positions in the piece's layout: past composed text, moved on by its length.
+        const int composedAt = i == composedIn ? preedit.position - piece.start : INT_MAX;
+        const int composedLength = i == composedIn ? int(preedit.text.size()) : 0;
+        const auto inLayout = [&](int p) { return p > composedAt ? p + composedLength : p; };
+        const int length = piece.length + composedLength;
         QList<QTextLayout::FormatRange> selections;
         for (const Selection &range : context.selections) {
-            const int from = std::max(0, range.cursor.selectionStart() - start);
-            const int to = range.cursor.selectionEnd() - start;
-            if (from < piece.length + 1 && to > from)
+            const int from = inLayout(std::max(0, range.cursor.selectionStart() - start));
+            const int to = inLayout(range.cursor.selectionEnd() - start);
+            if (from < length + 1 && to > from)
                 selections.append(QTextLayout::FormatRange{from, to - from, range.format});
         }
         piece.layout->setPosition(origin);
@@ -196,8 +202,10 @@ void DocumentLayout::drawPieces(QPainter *painter, const QTextBlock &block, Para
         const bool last = i + 1 == pieces.laidOut() && pieces.complete();
         int cursor = context.cursorPosition - start;
         if (i == composedIn && context.cursorPosition < -1)
-            cursor = preedit.position - piece.start - (context.cursorPosition + 2);
-        if (cursor >= 0 && (cursor < piece.length || (last && cursor == piece.length) || i == composedIn))
+            cursor = composedAt - (context.cursorPosition + 2); // in the composed text
+        else if (cursor >= 0)
+            cursor = inLayout(cursor);
+        if (cursor >= 0 && (cursor < length || (last && cursor == length)))
             piece.layout->drawCursor(painter, QPointF(), cursor, m_cursorWidth);
     }
 }

@@ -1000,11 +1000,15 @@ void TestLayoutEquivalence::longParagraphs()
 void TestLayoutEquivalence::composingShows_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("a short paragraph") << QStringLiteral("Some short text here");
+    QTest::addColumn<int>("cursor"); // in the composed text
     QString words;
     while (words.size() < 6000)
         words += QStringLiteral("word ");
-    QTest::newRow("a long paragraph") << words;
+    for (int cursor : {2, 0}) {
+        QTest::newRow(qPrintable(QStringLiteral("a short paragraph, cursor %1").arg(cursor)))
+            << QStringLiteral("Some short text here") << cursor;
+        QTest::newRow(qPrintable(QStringLiteral("a long paragraph, cursor %1").arg(cursor))) << words << cursor;
+    }
 }
 
 void TestLayoutEquivalence::composingShows()
@@ -1012,13 +1016,14 @@ void TestLayoutEquivalence::composingShows()
     // Text an input method is composing shows in its formats with its cursor, and the input
     // method is told where that cursor is.
     QFETCH(QString, text);
+    QFETCH(int, cursor);
     Pair pair(QSize(300, 200), true);
     pair.apply([&](TRichEdit &e) { e.setSelText(text); e.setSelStart(10); });
-    pair.apply([](TRichEdit &e) {
+    pair.apply([cursor](TRichEdit &e) {
         QTextCharFormat underlined;
         underlined.setFontUnderline(true);
         const QList<QInputMethodEvent::Attribute> attributes{
-            {QInputMethodEvent::Cursor, 2, 1, QVariant()},
+            {QInputMethodEvent::Cursor, cursor, 1, QVariant()},
             {QInputMethodEvent::TextFormat, 0, 6, underlined}};
         QInputMethodEvent composing(QStringLiteral("COMPOSED"), attributes);
         QApplication::sendEvent(&e, &composing);
