@@ -69,6 +69,11 @@ QRectF TRichEdit::Private::pieceCaretRect(int position) const
                   own->cursorWidth(), ref.line.height());
 }
 
+QRectF TRichEdit::Private::inViewport(const QRectF &rect) const
+{
+    return rect.translated(-q->horizontalScrollBar()->value(), -q->verticalScrollBar()->value());
+}
+
 void TRichEdit::followVisibilityRequest(const QRectF &rect)
 {
     QRectF wanted = rect;
@@ -89,8 +94,7 @@ void TRichEdit::followUpdateRequest()
         return;
     const QTextCursor cursor = textCursor();
     const QRectF caret = d->pieceCaretRect(cursor.position());
-    const QPoint scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
-    const QRect now = caret.isValid() ? caret.toAlignedRect().adjusted(-1, 0, 1, 0).translated(-scrolled) : QRect();
+    const QRect now = caret.isValid() ? d->inViewport(caret).toAlignedRect().adjusted(-1, 0, 1, 0) : QRect();
     // A selection's ends in a paragraph in pieces are unknown to the control: all is
     // repainted while there is one, and once more when it goes.
     const bool selected = cursor.hasSelection()
@@ -114,7 +118,7 @@ QVariant TRichEdit::inputMethodQuery(Qt::InputMethodQuery query) const
         const QRectF caret = d->pieceCaretRect(query == Qt::ImCursorRectangle ? cursor.position() : cursor.anchor());
         // In the viewport, as the control gives it elsewhere.
         if (caret.isValid())
-            return caret.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value());
+            return d->inViewport(caret);
     }
     return QTextEdit::inputMethodQuery(query);
 }
@@ -141,7 +145,7 @@ void TRichEdit::contextMenuEvent(QContextMenuEvent *event)
         QTextEdit::contextMenuEvent(event);
         return;
     }
-    const QPoint at = caret.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value()).center().toPoint();
+    const QPoint at = d->inViewport(caret).center().toPoint();
     QContextMenuEvent atCaret(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at), event->modifiers());
     QTextEdit::contextMenuEvent(&atCaret);
     event->setAccepted(atCaret.isAccepted());

@@ -367,10 +367,8 @@ void DocumentLayout::layoutEdited()
     for (int i = m_edited.first; i < end && block.isValid() && block.length() <= budget; ++i) {
         budget -= block.length();
         if (ParagraphPieces *pieces = piecesOf(block)) {
-            if (m_edited.end >= 0) {
-                pieces->layoutTo(m_edited.end + ParagraphPieces::PieceLength);
+            if (m_edited.end >= 0 && pieces->layoutTo(m_edited.end + ParagraphPieces::PieceLength))
                 syncPieces(block, *pieces);
-            }
         } else {
             ensureLaidOut(block);
         }
@@ -459,14 +457,14 @@ PieceSource DocumentLayout::pieceSource(const QTextBlock &block) const
         charFormat.setFontStyleStrategy(QFont::PreferNoShaping);
         s.formats.append({start, fragment.length(), charFormat});
     }
-    s.shape = pieceShape(block);
+    s.shape = pieceShape(block, s.option);
     s.top = format.topMargin();
     s.lineSpacing = m_lineSpacing;
     s.charWidth = m_averageCharWidth;
     return s;
 }
 
-PieceShape DocumentLayout::pieceShape(const QTextBlock &block) const
+PieceShape DocumentLayout::pieceShape(const QTextBlock &block, const QTextOption &option) const
 {
     const Geometry &g = m_geometry;
     const QTextBlockFormat format = block.blockFormat();
@@ -475,7 +473,6 @@ PieceShape DocumentLayout::pieceShape(const QTextBlock &block) const
     shape.right = fixed(format.rightMargin());
     shape.available = fixed(g.width) - 2 * fixed(g.margin) - shape.left - shape.right;
     shape.firstIndent = fixed(format.textIndent());
-    const QTextOption option = paragraphOption(block);
     shape.alignment = int(option.alignment());
     shape.direction = int(option.textDirection());
     return shape;
@@ -489,7 +486,7 @@ void DocumentLayout::keepPieces(const QTextBlock &firstBlock, const QTextBlock &
         if (!wantsPieces(block))
             return;
         // Joined to a paragraph of other indents or alignment, the pieces' lines would not do.
-        const PieceShape shape = pieceShape(block);
+        const PieceShape shape = pieceShape(block, paragraphOption(block));
         if (before && !(before->source().shape == shape))
             before = nullptr;
         if (after && !(after->source().shape == shape))
@@ -545,41 +542,54 @@ int DocumentLayout::lineCount(const QTextBlock &block) const
     return block.layout()->lineCount();
 }
 
+namespace {
+
+DocumentLayout::LineRef refOf(const ParagraphPieces::Line &line)
+{
+    if (!line.isValid())
+        return {};
+    return {line.line, line.piece->start, line.piece->y, line.number};
+}
+
+} // namespace
+
+DocumentLayout::LineRef DocumentLayout::ownLineAt(const QTextLayout &layout, int number)
+{
+    if (number < 0 || number >= layout.lineCount())
+        return {};
+    return {layout.lineAt(number), 0, 0, number};
+}
+
+DocumentLayout::LineRef DocumentLayout::ownLineFor(const QTextLayout &layout, int position)
+{
+    if (layout.lineCount() == 0)
+        return {};
+    QTextLine line = layout.lineForTextPosition(position);
+    if (!line.isValid())
+        line = layout.lineAt(layout.lineCount() - 1);
+    return {line, 0, 0, line.lineNumber()};
+}
+
 DocumentLayout::LineRef DocumentLayout::lineAt(const QTextBlock &block, int number) const
 {
     if (ParagraphPieces *pieces = piecesOf(block)) {
-        pieces->layoutToLine(number);
-        syncPieces(block, *pieces);
-        const ParagraphPieces::Line line = pieces->lineAt(number);
-        if (!line.isValid())
-            return {};
-        return {line.line, line.piece->start, line.piece->y, number};
+        if (pieces->layoutToLine(number))
+            syncPieces(block, *pieces);
+        return refOf(pieces->lineAt(number));
     }
     ensureLaidOut(block);
-    const QTextLayout *layout = block.layout();
-    if (number < 0 || number >= layout->lineCount())
-        return {};
-    return {layout->lineAt(number), 0, 0, number};
+    return ownLineAt(*block.layout(), number);
 }
 
 DocumentLayout::LineRef DocumentLayout::lineFor(const QTextBlock &block, int position) const
 {
     if (ParagraphPieces *pieces = piecesOf(block)) {
-        pieces->layoutTo(position);
-        syncPieces(block, *pieces);
-        const ParagraphPieces::Line line = pieces->lineFor(position);
-        if (!line.isValid())
-            return {};
-        return {line.line, line.piece->start, line.piece->y, line.number};
+        if (pieces->layoutTo(position))
+            syncPieces(block, *pieces);
+        return refOf(pieces->lineFor(position));
     }
     ensureLaidOut(block);
-    const QTextLayout *layout = block.layout();
-    if (layout->lineCount() == 0)
-        return {};
-    QTextLine line = layout->lineForTextPosition(position);
-    if (!line.isValid())
-        line = layout->lineAt(layout->lineCount() - 1);
-    return {line, 0, 0, line.lineNumber()};
+    return ownLineFor(*block.layout(), position);
 }
 
 DocumentLayout::LineRef DocumentLayout::composedLine(const QTextBlock &block, int offset) const
@@ -589,8 +599,8 @@ DocumentLayout::LineRef DocumentLayout::composedLine(const QTextBlock &block, in
     if (!pieces || own->preeditAreaText().isEmpty())
         return {};
     const ParagraphPieces::Preedit preedit{own->preeditAreaPosition(), own->preeditAreaText(), own->formats()};
-    pieces->layoutTo(preedit.position);
-    syncPieces(block, *pieces);
+    if (pieces->layoutTo(preedit.position))
+        syncPieces(block, *pieces);
     int index = -1;
     const ParagraphPieces::Piece piece = pieces->withPreedit(preedit, &index);
     if (index < 0)
@@ -663,8 +673,7 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block, qreal *widest) const
     layout->setTextOption(option);
     // A long paragraph keeps its shaped glyphs after the layout: the caret's place and the
     // painting would otherwise shape and analyse the whole text again, each of them.
-    const QString text = block.text();
-    const bool longParagraph = text.size() > LongParagraph;
+    const bool longParagraph = block.length() - 1 > LongParagraph;
     layout->setCacheEnabled(longParagraph);
     // Shaping (kerning, ligatures) a long paragraph costs three times the rest of its layout,
     // again after each keystroke in it; text that needs no shaping is measured without.
@@ -679,18 +688,7 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block, qreal *widest) const
         layout->setFormats(formats);
     }
 
-    const qreal left = fixed(format.leftMargin());
-    const qreal right = fixed(format.rightMargin());
-    const qreal available = fixed(g.width) - 2 * fixed(g.margin) - left - right;
-    // The fonts' advances, for the probe of long words in a long paragraph only.
-    std::vector<Run> runs;
-    if (wrap && longParagraph) {
-        const QFont base = document()->defaultFont();
-        for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it)
-            runs.push_back({it.fragment().position() - block.position(),
-                            advancesFor(it.fragment().charFormat().font().resolve(base))});
-    }
-
+    const PieceShape shape = pieceShape(block, option);
     qreal y = format.topMargin();
     qreal bottom = y;
     bool overflowed = false;
@@ -700,19 +698,14 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block, qreal *widest) const
         if (!line.isValid())
             break;
         line.setLeadingIncluded(true); // as the stock layout spaces lines
-        const qreal indent = line.lineNumber() == 0 ? fixed(format.textIndent()) : 0;
-        const qreal width = available - indent;
+        const qreal indent = line.lineNumber() == 0 ? shape.firstIndent : 0;
+        const qreal width = shape.available - indent;
         if (wrap) {
-            // A paragraph of ordinary length breaks as the stock layout does, Qt measuring the
-            // shaped glyphs (overhangs included). Only in a long one would Qt's search for the
-            // end of an overlong word grow with the square of its length: there the word is
-            // measured by its characters' advances, and broken anywhere when it cannot fit.
-            // After a line that did not fit, the rest of the paragraph breaks at words only,
-            // as in the stock layout.
-            QTextOption::WrapMode mode = overflowed ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere;
-            if (longParagraph)
-                mode = longWordAt(text, line.textStart(), width, runs) ? QTextOption::WrapAnywhere
-                                                                      : QTextOption::WordWrap;
+            // Breaks as the stock layout does, Qt measuring the shaped glyphs (overhangs
+            // included); after a line that did not fit, the rest of the paragraph breaks at
+            // words only, as in the stock layout. (A long wrapped paragraph is in pieces.)
+            const QTextOption::WrapMode mode = overflowed ? QTextOption::WordWrap
+                                                          : QTextOption::WrapAtWordBoundaryOrAnywhere;
             if (mode != option.wrapMode()) {
                 option.setWrapMode(mode);
                 layout->setTextOption(option);
@@ -730,13 +723,13 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block, qreal *widest) const
             }
             line.setLineWidth(std::max(line.naturalTextWidth(), width));
         }
-        line.setPosition(QPointF(left + indent, y));
+        line.setPosition(QPointF(shape.left + indent, y));
         // As the stock layout spaces them: a font's negative leading brings the next line
         // closer, though each line is as high as without it.
         bottom = y + line.height();
         y += std::ceil(line.ascent() + line.descent() + line.leading());
         if (widest)
-            *widest = std::max(*widest, left + indent + line.naturalTextWidth() + right);
+            *widest = std::max(*widest, shape.left + indent + line.naturalTextWidth() + shape.right);
     }
     layout->endLayout();
     return bottom + format.bottomMargin();
@@ -847,12 +840,11 @@ int DocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) 
     qreal firstTop = 0;
     qreal lastBottom = 0;
     if (ParagraphPieces *pieces = piecesOf(block)) {
-        pieces->layoutToY(at.y());
-        syncPieces(block, *pieces);
+        if (pieces->layoutToY(at.y()))
+            syncPieces(block, *pieces);
         if (pieces->laidOut() == 0)
             return block.position();
-        const ParagraphPieces::Line hit = pieces->lineAtY(at.y());
-        line = {hit.line, hit.piece->start, hit.piece->y, hit.number};
+        line = refOf(pieces->lineAtY(at.y()));
         firstTop = pieces->piece(0).y;
         const ParagraphPieces::Piece &last = pieces->piece(pieces->laidOut() - 1);
         lastBottom = pieces->complete() ? last.y + last.bottom : std::numeric_limits<qreal>::max();
@@ -863,11 +855,7 @@ int DocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) 
         firstTop = layout->lineAt(0).y();
         const QTextLine last = layout->lineAt(layout->lineCount() - 1);
         lastBottom = last.y() + last.height();
-        // The first line whose rectangle holds y: where lines overlap (a negative leading),
-        // the upper one.
-        int i = 0;
-        while (i + 1 < layout->lineCount() && at.y() >= layout->lineAt(i).y() + layout->lineAt(i).height())
-            ++i;
+        const int i = lineIndexAtY(*layout, layout->lineCount(), at.y());
         line = {layout->lineAt(i), 0, 0, i};
     }
     const bool above = at.y() < firstTop;

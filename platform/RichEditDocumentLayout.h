@@ -99,6 +99,9 @@ public:
     int lineCount(const QTextBlock &block) const;
     LineRef lineAt(const QTextBlock &block, int number) const;
     LineRef lineFor(const QTextBlock &block, int position) const; // position in the paragraph
+    // The same of a paragraph's own layout (of any document layout but this one).
+    static LineRef ownLineAt(const QTextLayout &layout, int number);
+    static LineRef ownLineFor(const QTextLayout &layout, int position); // past the end: the last
     // In a paragraph in pieces, the line that shows the place at offset in the text an input
     // method is composing; invalid when none is.
     LineRef composedLine(const QTextBlock &block, int offset) const;
@@ -166,7 +169,8 @@ private:
     // The paragraph's pieces with their source current; null for one not in pieces.
     ParagraphPieces *piecesOf(const QTextBlock &block) const;
     PieceSource pieceSource(const QTextBlock &block) const;
-    PieceShape pieceShape(const QTextBlock &block) const;
+    // Its indents, room, alignment and direction, as its layout's option has them.
+    PieceShape pieceShape(const QTextBlock &block, const QTextOption &option) const;
     // The pieces a long paragraph split or joined keeps from before, in the new paragraphs
     // at the ends of a change.
     void keepPieces(const QTextBlock &firstBlock, const QTextBlock &lastBlock, int from, int charsAdded,
@@ -186,6 +190,10 @@ private:
     Advances *advancesFor(const QFont &font) const;
     void drawBullet(QPainter *painter, const QTextBlock &block, const QTextLine &line, const QPointF &offset,
                     const PaintContext &context, const QTextCharFormat *selected) const;
+    // What a paragraph shows besides its text: its background and its bullet beside its first
+    // line, whose layout stands at lineOrigin.
+    void drawBackdrop(QPainter *painter, const QTextBlock &block, const QPointF &offset, const QTextLine &firstLine,
+                      const QPointF &lineOrigin, const PaintContext &context) const;
 
     // The paragraphs of the last edit, until the event loop turns.
     struct Range

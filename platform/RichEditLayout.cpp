@@ -36,25 +36,20 @@ richedit::DocumentLayout::LineRef TRichEdit::Private::lineAt(const QTextBlock &b
     if (const richedit::DocumentLayout *own = layout())
         return own->lineAt(block, number);
     // Another layout (the stock one, in comparisons) keeps its lines in the paragraphs.
-    ensureLaidOut(block);
-    const QTextLayout *lines = block.layout();
-    if (!block.isValid() || number < 0 || number >= lines->lineCount())
+    if (!block.isValid())
         return {};
-    return {lines->lineAt(number), 0, 0, number};
+    ensureLaidOut(block);
+    return richedit::DocumentLayout::ownLineAt(*block.layout(), number);
 }
 
 richedit::DocumentLayout::LineRef TRichEdit::Private::lineFor(const QTextBlock &block, int position) const
 {
     if (const richedit::DocumentLayout *own = layout())
         return own->lineFor(block, position);
-    ensureLaidOut(block);
-    const QTextLayout *lines = block.layout();
-    if (!block.isValid() || lines->lineCount() == 0)
+    if (!block.isValid())
         return {};
-    QTextLine line = lines->lineForTextPosition(position);
-    if (!line.isValid())
-        line = lines->lineAt(lines->lineCount() - 1);
-    return {line, 0, 0, line.lineNumber()};
+    ensureLaidOut(block);
+    return richedit::DocumentLayout::ownLineFor(*block.layout(), position);
 }
 
 int TRichEdit::Private::lineCount(const QTextBlock &block) const

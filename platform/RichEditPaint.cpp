@@ -71,6 +71,24 @@ void DocumentLayout::drawBullet(QPainter *painter, const QTextBlock &block, cons
     painter->restore();
 }
 
+void DocumentLayout::drawBackdrop(QPainter *painter, const QTextBlock &block, const QPointF &offset,
+                                  const QTextLine &firstLine, const QPointF &lineOrigin,
+                                  const PaintContext &context) const
+{
+    const QTextBlockFormat format = block.blockFormat();
+    if (format.hasProperty(QTextFormat::BackgroundBrush))
+        painter->fillRect(QRectF(offset, QSizeF(m_geometry.width - 2 * m_geometry.margin,
+                                                m_heights.height(block.blockNumber()))),
+                          format.background());
+    if (!block.textList())
+        return;
+    const QTextCharFormat *selected = nullptr; // a selection from before the paragraph into it
+    for (const Selection &range : context.selections)
+        if (range.cursor.selectionStart() < block.position() && range.cursor.selectionEnd() > block.position())
+            selected = &range.format;
+    drawBullet(painter, block, firstLine, lineOrigin, context, selected);
+}
+
 void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
 {
     QTextDocument *doc = document();
@@ -109,12 +127,9 @@ void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
         const int length = block.length();
 
         QList<QTextLayout::FormatRange> selections;
-        const QTextCharFormat *selected = nullptr; // a selection from before the paragraph into it
         for (const Selection &range : context.selections) {
             const int start = range.cursor.selectionStart() - position;
             const int end = range.cursor.selectionEnd() - position;
-            if (start < 0 && end >= 1)
-                selected = &range.format;
             if (start < length && end > 0 && end > start) {
                 selections.append(QTextLayout::FormatRange{start, end - start, range.format});
             } else if (!range.cursor.hasSelection() && range.format.hasProperty(QTextFormat::FullWidthSelection)
@@ -126,13 +141,8 @@ void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
                 selections.append(whole);
             }
         }
-        const QTextBlockFormat format = block.blockFormat();
-        if (format.hasProperty(QTextFormat::BackgroundBrush))
-            painter->fillRect(QRectF(offset, QSizeF(m_geometry.width - 2 * margin, m_heights.height(n))),
-                              format.background());
-        if (block.textList())
-            drawBullet(painter, block, layout->lineCount() > 0 ? layout->lineAt(0) : QTextLine(), offset, context,
-                       selected);
+        drawBackdrop(painter, block, offset, layout->lineCount() > 0 ? layout->lineAt(0) : QTextLine(), offset,
+                     context);
         painter->setPen(context.palette.color(QPalette::Text));
         layout->draw(painter, QPointF(), selections, clip & textArea);
         int cursor = context.cursorPosition;
@@ -147,20 +157,12 @@ void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
 void DocumentLayout::drawPieces(QPainter *painter, const QTextBlock &block, ParagraphPieces &pieces,
                                 const QPointF &offset, const PaintContext &context, const QRectF &clip) const
 {
-    pieces.layoutToY(clip.bottom() - offset.y());
-    syncPieces(block, pieces);
+    if (pieces.layoutToY(clip.bottom() - offset.y()))
+        syncPieces(block, pieces);
     const int position = block.position();
-    const QTextBlockFormat format = block.blockFormat();
-    if (format.hasProperty(QTextFormat::BackgroundBrush))
-        painter->fillRect(QRectF(offset, QSizeF(m_geometry.width - 2 * m_geometry.margin, m_heights.height(block.blockNumber()))),
-                          format.background());
-    const QTextCharFormat *selected = nullptr; // a selection from before the paragraph into it
-    for (const Selection &range : context.selections)
-        if (range.cursor.selectionStart() < position && range.cursor.selectionEnd() > position)
-            selected = &range.format;
-    if (block.textList() && pieces.laidOut() > 0) {
+    if (pieces.laidOut() > 0) {
         const ParagraphPieces::Piece &first = pieces.piece(0);
-        drawBullet(painter, block, first.layout->lineAt(0), offset + QPointF(0, first.y), context, selected);
+        drawBackdrop(painter, block, offset, first.layout->lineAt(0), offset + QPointF(0, first.y), context);
     }
     // Text an input method is composing shows in the piece that holds its place, laid out
     // again with it; the pieces after it move by what that changes.

@@ -28,7 +28,7 @@ void ParagraphPieces::setSource(PieceSource source)
     m_length = int(m_source.text.size());
 }
 
-bool ParagraphPieces::edit(int position, int removed, int added, int length)
+void ParagraphPieces::edit(int position, int removed, int added, int length)
 {
     // A report that does not fit the text the pieces were made of (the whole text reported
     // anew) leaves nothing to keep.
@@ -36,7 +36,7 @@ bool ParagraphPieces::edit(int position, int removed, int added, int length)
         m_pieces.clear();
         m_valid = 0;
         m_length = length;
-        return false;
+        return;
     }
     m_length = length;
     // The piece holding the change is laid out again, and the one before it when the change
@@ -63,7 +63,6 @@ bool ParagraphPieces::edit(int position, int removed, int added, int length)
     // its own indent).
     if (first < int(m_pieces.size()) && m_pieces[size_t(first)].start == 0)
         m_pieces.erase(m_pieces.begin() + first);
-    return true;
 }
 
 void ParagraphPieces::splice(const ParagraphPieces *head, int keep, const ParagraphPieces *tail, int tailFrom,
@@ -144,19 +143,28 @@ bool ParagraphPieces::step()
     return true;
 }
 
-void ParagraphPieces::layoutTo(int position)
+bool ParagraphPieces::layoutTo(int position)
 {
-    while (validEnd() <= position && step()) { }
+    bool any = false;
+    while (validEnd() <= position && step())
+        any = true;
+    return any;
 }
 
-void ParagraphPieces::layoutToLine(int line)
+bool ParagraphPieces::layoutToLine(int line)
 {
-    while ((m_valid == 0 || piece(m_valid - 1).firstLine + piece(m_valid - 1).lines <= line) && step()) { }
+    bool any = false;
+    while ((m_valid == 0 || piece(m_valid - 1).firstLine + piece(m_valid - 1).lines <= line) && step())
+        any = true;
+    return any;
 }
 
-void ParagraphPieces::layoutToY(qreal y)
+bool ParagraphPieces::layoutToY(qreal y)
 {
-    while (validBottom() <= y && step()) { }
+    bool any = false;
+    while (validBottom() <= y && step())
+        any = true;
+    return any;
 }
 
 void ParagraphPieces::layoutAll()
@@ -217,6 +225,9 @@ ParagraphPieces::Piece ParagraphPieces::makePiece(int start, const Preedit *pree
             if (!line.isValid())
                 break;
             line.setLeadingIncluded(true);
+            // Qt's search for the end of a word longer than the line grows with the square of
+            // its length: the word is measured by its characters' advances instead, and the
+            // line broken anywhere when it cannot fit.
             const PieceShape &shape = s.shape;
             const qreal indent = start == 0 && p.lines == 0 ? shape.firstIndent : 0;
             const qreal width = shape.available - indent;
@@ -354,12 +365,16 @@ ParagraphPieces::Line ParagraphPieces::lineAtY(qreal y) const
     auto it = std::upper_bound(begin, end, y, [](qreal v, const Piece &p) { return v < p.y; });
     if (it != begin)
         --it;
-    const qreal inPiece = y - it->y;
-    int i = 0;
-    // Where lines overlap (a negative leading), the upper one, as elsewhere.
-    while (i + 1 < it->lines && inPiece >= it->layout->lineAt(i).y() + it->layout->lineAt(i).height())
-        ++i;
+    const int i = lineIndexAtY(*it->layout, it->lines, y - it->y);
     return {&*it, it->layout->lineAt(i), it->firstLine + i};
+}
+
+int lineIndexAtY(const QTextLayout &layout, int lines, qreal y)
+{
+    int i = 0;
+    while (i + 1 < lines && y >= layout.lineAt(i).y() + layout.lineAt(i).height())
+        ++i;
+    return i;
 }
 
 } // namespace plat::richedit

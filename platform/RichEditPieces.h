@@ -29,6 +29,10 @@ struct Run
 // is broken anywhere. The cost is bounded by the line.
 bool longWordAt(const QString &text, int start, qreal width, const std::vector<Run> &runs);
 
+// The first of a layout's first lines whose rectangle holds y: where lines overlap (a
+// negative leading), the upper one, as in the stock layout.
+int lineIndexAtY(const QTextLayout &layout, int lines, qreal y);
+
 // A length as the stock layout holds it, in 64ths of a pixel, cut and rounded.
 qreal fixed(qreal v);
 qreal fixed64(qreal v);
@@ -88,8 +92,8 @@ public:
     const PieceSource &source() const { return m_source; }
     // The text changed there and is length characters now: pieces near the change are laid
     // out again when asked for; the ones after it are kept for their line counts and may
-    // join the new lines as they were. False when nothing could be kept.
-    bool edit(int position, int removed, int added, int length);
+    // join the new lines as they were.
+    void edit(int position, int removed, int added, int length);
 
     // The pieces of a paragraph made of the first keep characters of head's text, others,
     // and tail's text from tailFrom on, length characters in all (a paragraph split or
@@ -101,10 +105,10 @@ public:
     // Lays out one more piece; false when complete.
     bool step();
     // Lays out until the laid out lines hold the position, the line, the height (from the
-    // paragraph's top), or the whole paragraph.
-    void layoutTo(int position);
-    void layoutToLine(int line);
-    void layoutToY(qreal y);
+    // paragraph's top), or the whole paragraph; true if it laid out anything.
+    bool layoutTo(int position);
+    bool layoutToLine(int line);
+    bool layoutToY(qreal y);
     void layoutAll();
 
     // The whole paragraph's figures, estimated where it is not laid out yet.
@@ -118,7 +122,7 @@ public:
     // Lines among those laid out; invalid when not laid out yet.
     Line lineAt(int number) const;
     Line lineFor(int position) const;
-    Line lineAtY(qreal y) const; // the last line starting above y
+    Line lineAtY(qreal y) const; // the line at height y (from the paragraph's top)
 
     // Text an input method is composing at position, with the formats it shows in (in the
     // paragraph's terms, the composed text counted in).

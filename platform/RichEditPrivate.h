@@ -101,6 +101,8 @@ public:
     // The caret's rectangle in the document at position when its paragraph is in pieces;
     // invalid elsewhere (Qt's own is right there).
     QRectF pieceCaretRect(int position) const;
+    // A rectangle of the document where the viewport shows it, as scrolled now.
+    QRectF inViewport(const QRectF &rect) const;
     // Moves the caret by display lines or to a line's ends where a paragraph in pieces is
     // involved; false when Qt's control does it.
     bool moveByLines(QKeyEvent *event);
