@@ -143,28 +143,33 @@ bool ParagraphPieces::step()
     return true;
 }
 
-bool ParagraphPieces::layoutTo(int position)
+namespace {
+
+// Steps the pieces while what is laid out falls short; true if it stepped.
+template <typename Short>
+bool stepWhile(ParagraphPieces &pieces, Short isShort)
 {
     bool any = false;
-    while (validEnd() <= position && step())
+    while (isShort() && pieces.step())
         any = true;
     return any;
+}
+
+} // namespace
+
+bool ParagraphPieces::layoutTo(int position)
+{
+    return stepWhile(*this, [&] { return validEnd() <= position; });
 }
 
 bool ParagraphPieces::layoutToLine(int line)
 {
-    bool any = false;
-    while ((m_valid == 0 || piece(m_valid - 1).firstLine + piece(m_valid - 1).lines <= line) && step())
-        any = true;
-    return any;
+    return stepWhile(*this, [&] { return m_valid == 0 || piece(m_valid - 1).firstLine + piece(m_valid - 1).lines <= line; });
 }
 
 bool ParagraphPieces::layoutToY(qreal y)
 {
-    bool any = false;
-    while (validBottom() <= y && step())
-        any = true;
-    return any;
+    return stepWhile(*this, [&] { return validBottom() <= y; });
 }
 
 void ParagraphPieces::layoutAll()
