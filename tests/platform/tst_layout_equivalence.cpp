@@ -858,7 +858,7 @@ void TestLayoutEquivalence::keysMoveAlike_data()
     QTest::newRow("generated, wrap off") << QString() << false << true;
     QTest::newRow("pandoc-writer.rtf, wrap on") << "pandoc-writer.rtf" << true << true;
     QTest::newRow("long paragraphs, wrap on") << "long" << true << true;
-    // Paging there may end a line or two from where one layout's does (see the README).
+    // Paging there may end a line or two from where one layout's does (see docs/performance.md).
     QTest::newRow("long right-to-left paragraphs, wrap on") << "long bidi" << true << false;
 }
 
