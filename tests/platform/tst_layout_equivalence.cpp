@@ -273,25 +273,29 @@ constexpr int PaintTolerance = 0;
 
 // Differences from the stock layout found and not fixed yet: the check, the rows it fails in
 // (test function, a slash and the start of their data tags) and why. A listed row that
-// passes fails as XPASS: remove it.
+// passes fails as XPASS: remove it. A row marked as either of two consistent states (which
+// one depends on the machine's fonts) may pass or fail.
 struct KnownFault
 {
     const char *check;
     const char *rows;
     const char *reason;
+    bool eitherState = false;
 };
 
 const std::vector<KnownFault> knownFaults = {
 #include "tst_layout_equivalence_faults.inc"
 };
 
-// Marks the next check as an expected failure when the current row is listed for it.
-void expectKnownFault(const QString &check)
+// Marks the next check as an expected failure when the current row is listed for it;
+// `passes` is whether that check will pass.
+void expectKnownFault(const QString &check, bool passes = false)
 {
     const QString tag = QString::fromUtf8(QTest::currentTestFunction()) + u'/' + QString::fromUtf8(QTest::currentDataTag());
     for (const KnownFault &fault : knownFaults) {
         if (check == QLatin1String(fault.check) && tag.startsWith(QString::fromUtf8(fault.rows))) {
-            QEXPECT_FAIL("", fault.reason, Continue);
+            if (!(fault.eitherState && passes))
+                QEXPECT_FAIL("", fault.reason, Continue);
             return;
         }
     }
@@ -553,7 +557,7 @@ void TestLayoutEquivalence::corpusLines()
     pair.load(path);
     QCOMPARE(pair.ours().GetTextBuf(), pair.stock().GetTextBuf());
     const QString viewport = pair.viewportDifference();
-    expectKnownFault("viewport");
+    expectKnownFault("viewport", viewport.isEmpty());
     QVERIFY2(viewport.isEmpty(), qPrintable(viewport));
     if (!viewport.isEmpty())
         return; // every line wraps at another width
@@ -1158,7 +1162,7 @@ void TestLayoutEquivalence::corpusPaint()
         e.setSelLength(std::min(40, e.GetTextLen()));
     });
     const QString difference = paintDifference(pair);
-    expectKnownFault("paint");
+    expectKnownFault("paint", difference.isEmpty());
     QVERIFY2(difference.isEmpty(), qPrintable(difference));
 }
 
