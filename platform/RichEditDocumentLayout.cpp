@@ -110,7 +110,8 @@ bool breaksAfter(QChar c)
 // Qt's word wrap would give a word longer than the line a line of its own however long, and
 // its wrap-anywhere-else mode scans the rest of the word for every line, so such a line is
 // broken anywhere instead.
-bool longWordAt(const QString &text, int start, qreal width, const std::vector<Run> &runs)
+bool longWordAt(const QString &text, int start, qreal width, const std::vector<Run> &runs,
+                const AdvanceTables &tables)
 {
     size_t run = 0;
     while (run + 1 < runs.size() && runs[run + 1].start <= start)
@@ -118,7 +119,7 @@ bool longWordAt(const QString &text, int start, qreal width, const std::vector<R
     const auto advance = [&](qsizetype i) {
         while (run + 1 < runs.size() && runs[run + 1].start <= i)
             ++run;
-        return runs[run].advances->of(text.at(i));
+        return tables.at(runs[run].table).of(text.at(i));
     };
     qreal sum = 0;
     qsizetype i = start;
@@ -149,12 +150,12 @@ qreal fixed64(qreal v)
     return std::round(v * 64) / 64;
 }
 
-Advances::Advances(const QFont &font) : m_font(font), m_metrics(font)
+Advances::Advances(const QFont &font) : m_metrics(font)
 {
     m_ascii.fill(-1);
 }
 
-qreal Advances::of(QChar c)
+qreal Advances::of(QChar c) const
 {
     const ushort u = c.unicode();
     if (u >= m_ascii.size())
@@ -164,16 +165,14 @@ qreal Advances::of(QChar c)
     return m_ascii[u];
 }
 
-Advances *DocumentLayout::advancesFor(const QFont &font) const
+int AdvanceTables::indexOf(const QFont &font)
 {
-    for (const std::unique_ptr<Advances> &a : m_advances)
-        if (a->font() == font)
-            return a.get();
-    // A text of many fonts would keep them all; a few dozen are plenty for the probe.
-    if (m_advances.size() >= 64)
-        m_advances.erase(m_advances.begin());
-    m_advances.push_back(std::make_unique<Advances>(font));
-    return m_advances.back().get();
+    const auto it = m_index.constFind(font);
+    if (it != m_index.constEnd())
+        return *it;
+    m_tables.push_back(std::make_unique<Advances>(font));
+    m_index.insert(font, size() - 1);
+    return size() - 1;
 }
 
 // ---- the layout ----
@@ -199,8 +198,6 @@ DocumentLayout::Geometry DocumentLayout::currentGeometry() const
 
 void DocumentLayout::setGeometry(const Geometry &geometry)
 {
-    if (!(geometry.font == m_geometry.font))
-        m_advances.clear();
     m_geometry = geometry;
     const QFontMetricsF metrics(geometry.font);
     m_lineSpacing = metrics.lineSpacing();
@@ -273,6 +270,8 @@ void DocumentLayout::resetAll(const Geometry &geometry)
     }
     m_anyLines = false;
     m_anyPieces = false;
+    // The fonts of the old text go with it; sources made before keep theirs.
+    m_advances = std::make_shared<AdvanceTables>();
     m_heights.assign(std::move(heights));
     m_paragraphs.assign(size_t(count), Paragraph{});
     m_pending = count;
@@ -452,11 +451,12 @@ PieceSource DocumentLayout::pieceSource(const QTextBlock &block) const
         const QTextFragment fragment = it.fragment();
         QTextCharFormat charFormat = fragment.charFormat();
         const int start = fragment.position() - block.position();
-        s.runs.push_back({start, advancesFor(charFormat.font().resolve(s.font))});
+        s.runs.push_back({start, m_advances->indexOf(charFormat.font().resolve(s.font))});
         // As in a long paragraph of one layout: text that needs no shaping goes without.
         charFormat.setFontStyleStrategy(QFont::PreferNoShaping);
         s.formats.append({start, fragment.length(), charFormat});
     }
+    s.advances = m_advances;
     s.shape = pieceShape(block, s.option);
     s.top = format.topMargin();
     s.lineSpacing = m_lineSpacing;

@@ -42,20 +42,6 @@ private:
     mutable bool m_stale = true;
 };
 
-// Advances of the characters of one font, the first 128 kept once measured.
-class Advances
-{
-public:
-    explicit Advances(const QFont &font);
-    const QFont &font() const { return m_font; }
-    qreal of(QChar c);
-
-private:
-    QFont m_font;
-    QFontMetricsF m_metrics;
-    std::array<qreal, 128> m_ascii;
-};
-
 // Lays out each paragraph with its own QTextLayout, only when it is shown or asked for; the
 // rest carry estimated heights until the background layout reaches them, visible ones first.
 // A change lays out again only the paragraphs it touched. Words longer than the line wrap
@@ -187,7 +173,6 @@ private:
     void scheduleBackground() const;
     // Paragraph number of the first one not laid out at or after from; -1 if none.
     int nextPending(int from) const;
-    Advances *advancesFor(const QFont &font) const;
     void drawBullet(QPainter *painter, const QTextBlock &block, const QTextLine &line, const QPointF &offset,
                     const PaintContext &context, const QTextCharFormat *selected) const;
     // What a paragraph shows besides its text: its background and its bullet beside its first
@@ -223,7 +208,8 @@ private:
     qreal m_lineSpacing = 0;      // of the geometry's font, for estimates
     qreal m_averageCharWidth = 0;
     bool m_hold = false;
-    mutable std::vector<std::unique_ptr<Advances>> m_advances;
+    // Shared with the pieces' sources made from it; a new text starts a new one.
+    std::shared_ptr<AdvanceTables> m_advances = std::make_shared<AdvanceTables>();
     bool m_changedWhileHeld = false;
     mutable bool m_anyLines = false; // some paragraph may hold lines
     mutable bool m_anyPieces = false; // some paragraph may be in pieces

@@ -236,7 +236,7 @@ ParagraphPieces::Piece ParagraphPieces::makePiece(int start, const Preedit *pree
             const PieceShape &shape = s.shape;
             const qreal indent = start == 0 && p.lines == 0 ? shape.firstIndent : 0;
             const qreal width = shape.available - indent;
-            const QTextOption::WrapMode mode = longWordAt(s.text, start + line.textStart(), width, s.runs)
+            const QTextOption::WrapMode mode = longWordAt(s.text, start + line.textStart(), width, s.runs, *s.advances)
                                                    ? QTextOption::WrapAnywhere
                                                    : QTextOption::WordWrap;
             if (mode != option.wrapMode()) {

@@ -6,28 +6,57 @@
 // paragraph. Not for use outside platform/.
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTextLayout>
 #include <QTextOption>
 
+#include <array>
 #include <memory>
 #include <vector>
 
 namespace plat::richedit {
 
-class Advances;
+// Advances of the characters of one font, the first 128 kept once measured.
+class Advances
+{
+public:
+    explicit Advances(const QFont &font);
+    qreal of(QChar c) const;
 
-// The text's runs of one font each, from the start of each.
+private:
+    QFontMetricsF m_metrics;
+    mutable std::array<qreal, 128> m_ascii;
+};
+
+// The advance tables of the fonts a layout met. A table lives as long as its store, which
+// never drops one: whoever reads a table holds the store (see PieceSource).
+class AdvanceTables
+{
+public:
+    // The table of the font, made the first time it is asked for.
+    int indexOf(const QFont &font);
+    const Advances &at(int index) const { return *m_tables[size_t(index)]; }
+    int size() const { return int(m_tables.size()); }
+
+private:
+    std::vector<std::unique_ptr<Advances>> m_tables;
+    QHash<QFont, int> m_index;
+};
+
+// The text's runs of one font each, from the start of each, with its table's index.
 struct Run
 {
     int start;
-    Advances *advances;
+    int table;
 };
 
 // True when the word starting at start (after any spaces) is wider than width: such a line
 // is broken anywhere. The cost is bounded by the line.
-bool longWordAt(const QString &text, int start, qreal width, const std::vector<Run> &runs);
+bool longWordAt(const QString &text, int start, qreal width, const std::vector<Run> &runs,
+                const AdvanceTables &tables);
 
 // The first of a layout's first lines whose rectangle holds y: where lines overlap (a
 // negative leading), the upper one, as in the stock layout.
@@ -57,6 +86,7 @@ struct PieceSource
     QList<QTextLayout::FormatRange> formats; // the characters' formats over the whole text
     QTextOption option;                       // direction, alignment, tabs
     std::vector<Run> runs;                    // for the probe of long words
+    std::shared_ptr<const AdvanceTables> advances; // the runs' tables, held as long as they are
     PieceShape shape;
     qreal top = 0;                            // the paragraph's space above
     qreal lineSpacing = 0;                    // for estimates of what is not laid out yet
