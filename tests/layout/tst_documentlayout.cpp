@@ -1,7 +1,7 @@
-// The control's document layout on a document of its own, without a window: laid out again
-// after changes, it gives the lines a fresh layout of the same document gives.
+// The document layout on documents of its own, without a window: laid out again after
+// changes, it gives the lines a fresh layout of the same document gives.
 
-#include "platform/RichEditDocumentLayout.h"
+#include "layout/DocumentLayout.h"
 
 #include <QGuiApplication>
 #include <QTest>
@@ -11,7 +11,7 @@
 
 #include <memory>
 
-using plat::richedit::DocumentLayout;
+using textlayout::DocumentLayout;
 
 namespace {
 
