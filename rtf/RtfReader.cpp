@@ -3,8 +3,10 @@
 #include "rtf/CodePage.h"
 #include "rtf/ControlWords.h"
 #include "rtf/Indents.h"
+#include "rtf/RunFormat.h"
 #include "rtf/Tokenizer.h"
 
+#include <QHash>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -35,7 +37,7 @@ enum class Dest {
     Upr, // text with a Unicode alternative: only the alternative (\ud) shows
 };
 
-enum class Vertical : std::uint8_t { Normal, Super, Sub };
+using Vertical = RunFormat::Vertical;
 
 // Reset by \plain.
 struct CharProps
@@ -82,44 +84,6 @@ struct CharPropsHash
             + (c.hidden ? 16 : 0) + int(c.vertical) * 32;
     }
 };
-
-// What a character format shows, for finding equal formats.
-struct FormatKey
-{
-    QString family;
-    int charset;
-    qreal size;
-    int styles;
-    int color; // -1: automatic
-    int background; // -1: none
-    bool operator<(const FormatKey &o) const
-    {
-        if (charset != o.charset)
-            return charset < o.charset;
-        if (size != o.size)
-            return size < o.size;
-        if (styles != o.styles)
-            return styles < o.styles;
-        if (color != o.color)
-            return color < o.color;
-        if (background != o.background)
-            return background < o.background;
-        return family < o.family;
-    }
-};
-
-FormatKey keyOf(const QTextCharFormat &f)
-{
-    const QStringList families = f.fontFamilies().toStringList();
-    return {families.value(0),
-            f.hasProperty(FontCharsetProperty) ? f.intProperty(FontCharsetProperty) : -1,
-            f.fontPointSize(),
-            (f.fontWeight() >= QFont::Bold ? 1 : 0) + (f.fontItalic() ? 2 : 0)
-                + (f.fontUnderline() ? 4 : 0) + (f.fontStrikeOut() ? 8 : 0)
-                + (f.boolProperty(HiddenTextProperty) ? 16 : 0) + int(f.verticalAlignment()) * 32,
-            f.hasProperty(QTextFormat::ForegroundBrush) ? int(f.foreground().color().rgb() & 0xFFFFFF) : -1,
-            f.hasProperty(QTextFormat::BackgroundBrush) ? int(f.background().color().rgb() & 0xFFFFFF) : -1};
-}
 
 // Reset by \pard.
 struct ParaProps
@@ -211,6 +175,7 @@ public:
     Importer(QTextDocument *document, const ReadOptions &options)
         : m_cursor(document)
         , m_base(options.baseFormat)
+        , m_baseRun(RunFormat::of(options.baseFormat))
     {
     }
 
@@ -245,9 +210,9 @@ private:
     void flushLead();
     void beforeText(const CharProps &chars);
     int formatIndex(const CharProps &chars);
-    QTextCharFormat makeFormat(const CharProps &chars) const;
-    // The colour table's entry, or null for none, the automatic colour or one past the table.
-    const QColor *colorAt(int index) const;
+    RunFormat runFormat(const CharProps &chars) const;
+    // The colour table's entry; none for 0, the automatic colour or one past the table.
+    std::optional<QRgb> colorAt(int index) const;
     void endParagraph();
     void insertParagraph();
     bool isBullet(const ParaProps &para) const;
@@ -304,7 +269,8 @@ private:
 
     std::vector<QTextCharFormat> m_formats;
     std::unordered_map<CharProps, int, CharPropsHash> m_formatByProps;
-    std::map<FormatKey, int> m_formatByKey;
+    QHash<RunFormat, int> m_formatByRun;
+    RunFormat m_baseRun;
     int m_lastFormat = -1;
     CharProps m_lastChars;
 
@@ -726,73 +692,56 @@ int Importer::formatIndex(const CharProps &chars)
     if (known != m_formatByProps.end())
         return known->second;
     // Different words can give the same format; runs of equal formats are one run.
-    QTextCharFormat format = makeFormat(chars);
-    const FormatKey key = keyOf(format);
+    const RunFormat run = runFormat(chars);
     int index;
-    const auto same = m_formatByKey.find(key);
-    if (same != m_formatByKey.end()) {
-        index = same->second;
+    const auto same = m_formatByRun.constFind(run);
+    if (same != m_formatByRun.constEnd()) {
+        index = same.value();
     } else {
         index = int(m_formats.size());
+        QTextCharFormat format = m_base;
+        run.applyTo(format);
         m_formats.push_back(std::move(format));
-        m_formatByKey.emplace(key, index);
+        m_formatByRun.insert(run, index);
     }
     m_formatByProps.emplace(chars, index);
     return index;
 }
 
-QTextCharFormat Importer::makeFormat(const CharProps &chars) const
+RunFormat Importer::runFormat(const CharProps &chars) const
 {
-    QTextCharFormat f = m_base;
+    RunFormat run = m_baseRun;
     auto font = m_fonts.find(chars.font >= 0 ? chars.font : m_defaultFont);
     if (font == m_fonts.end())
         font = m_fonts.find(m_defaultFont);
     if (font != m_fonts.end()) {
         if (!font->second.name.isEmpty())
-            f.setFontFamilies({font->second.name});
-        if (font->second.charset >= 0)
-            f.setProperty(FontCharsetProperty, font->second.charset);
-        else
-            f.clearProperty(FontCharsetProperty);
+            run.face = font->second.name;
+        run.charset = font->second.charset;
     }
     if (chars.halfPoints > 0)
-        f.setFontPointSize(chars.halfPoints / 2.0);
-    else if (!(f.fontPointSize() > 0))
-        f.setFontPointSize(12);
-    f.setFontWeight(chars.bold ? QFont::Bold : QFont::Normal);
-    f.setFontItalic(chars.italic);
-    f.setFontUnderline(chars.underline);
-    f.setFontStrikeOut(chars.strike);
-    if (const QColor *color = colorAt(chars.color))
-        f.setForeground(*color);
-    else
-        f.clearForeground();
+        run.points = chars.halfPoints / 2.0;
+    else if (!(run.points > 0))
+        run.points = 12;
+    run.bold = chars.bold;
+    run.italic = chars.italic;
+    run.underline = chars.underline;
+    run.strikeOut = chars.strike;
+    run.hidden = chars.hidden;
+    run.vertical = chars.vertical;
+    run.color = colorAt(chars.color);
     // A highlight lies over the character's shading.
-    const QColor *background = colorAt(chars.highlight);
-    if (!background)
-        background = colorAt(chars.shading);
-    if (background)
-        f.setBackground(*background);
-    else
-        f.clearBackground();
-    if (chars.vertical == Vertical::Super)
-        f.setVerticalAlignment(QTextCharFormat::AlignSuperScript);
-    else if (chars.vertical == Vertical::Sub)
-        f.setVerticalAlignment(QTextCharFormat::AlignSubScript);
-    else
-        f.clearProperty(QTextFormat::TextVerticalAlignment);
-    if (chars.hidden)
-        f.setProperty(HiddenTextProperty, true);
-    else
-        f.clearProperty(HiddenTextProperty);
-    return f;
+    run.background = colorAt(chars.highlight);
+    if (!run.background)
+        run.background = colorAt(chars.shading);
+    return run;
 }
 
-const QColor *Importer::colorAt(int index) const
+std::optional<QRgb> Importer::colorAt(int index) const
 {
     if (index <= 0 || std::size_t(index) >= m_colors.size() || m_colors[std::size_t(index)].automatic)
-        return nullptr;
-    return &m_colors[std::size_t(index)].color;
+        return std::nullopt;
+    return m_colors[std::size_t(index)].color.rgb() & 0xFFFFFF;
 }
 
 bool Importer::isBullet(const ParaProps &para) const

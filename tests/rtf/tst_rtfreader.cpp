@@ -2,6 +2,9 @@
 #include "rtf/ControlWords.h"
 #include "rtf/Indents.h"
 #include "rtf/Rtf.h"
+#include "rtf/RunFormat.h"
+
+#include "RunDescription.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTest>
@@ -16,31 +19,7 @@ namespace {
 // The character format at a position, as a short text: face, size, styles, colour, charset.
 QString describeChars(const QTextCharFormat &f)
 {
-    QStringList parts;
-    const QStringList families = f.fontFamilies().toStringList();
-    parts << (families.isEmpty() ? QStringLiteral("-") : families.first());
-    parts << QString::number(f.fontPointSize());
-    if (f.fontWeight() >= QFont::Bold)
-        parts << QStringLiteral("b");
-    if (f.fontItalic())
-        parts << QStringLiteral("i");
-    if (f.fontUnderline())
-        parts << QStringLiteral("u");
-    if (f.fontStrikeOut())
-        parts << QStringLiteral("s");
-    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
-        parts << QStringLiteral("super");
-    if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
-        parts << QStringLiteral("sub");
-    if (f.boolProperty(rtf::HiddenTextProperty))
-        parts << QStringLiteral("hidden");
-    if (f.hasProperty(QTextFormat::ForegroundBrush))
-        parts << f.foreground().color().name();
-    if (f.hasProperty(QTextFormat::BackgroundBrush))
-        parts << QStringLiteral("on") + f.background().color().name();
-    if (f.hasProperty(rtf::FontCharsetProperty))
-        parts << QStringLiteral("cs%1").arg(f.intProperty(rtf::FontCharsetProperty));
-    return parts.join(u' ');
+    return describe(rtf::RunFormat::of(f));
 }
 
 // A paragraph's alignment, indents in twips and bullet.
