@@ -235,6 +235,7 @@ private:
     int m_docCodePage = 1252;
     int m_defaultFont = -1;
     const CodePage *m_codePage = nullptr;
+    CodePageConverter m_converter;
     int m_codePageFont = -2;
     int m_pendingLead = -1; // a double-byte lead byte waiting for its trail
 
@@ -468,7 +469,7 @@ void Importer::commitFont()
         for (qsizetype i = 0; i < m_fontName.size(); ++i) {
             const auto b = static_cast<unsigned char>(m_fontName[i]);
             if (page->isDoubleByte() && page->isLeadByte(b) && i + 1 < m_fontName.size()) {
-                page->appendPair(b, static_cast<unsigned char>(m_fontName[i + 1]), name);
+                m_converter.appendPair(*page, b, static_cast<unsigned char>(m_fontName[i + 1]), name);
                 ++i;
             } else {
                 name.append(QChar(page->toUnicode(b)));
@@ -561,7 +562,7 @@ void Importer::handleByte(unsigned char byte)
         const auto lead = static_cast<unsigned char>(m_pendingLead);
         m_pendingLead = -1;
         QString pair;
-        page->appendPair(lead, byte, pair);
+        m_converter.appendPair(*page, lead, byte, pair);
         for (const QChar c : pair)
             appendChar(c.unicode());
         return;

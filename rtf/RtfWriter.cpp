@@ -137,6 +137,7 @@ private:
     int m_end;
     bool m_whole;
     Buffer m_out;
+    CodePageConverter m_converter;
 
     std::vector<FontEntry> m_fonts;
     QHash<QString, int> m_fontIndex; // name + charset
@@ -409,7 +410,7 @@ void Writer::writeText(QStringView text, const RunProps &props)
         if (page) {
             unsigned char bytes[4];
             // Characters beyond the 16-bit plane are written as \uN pairs only.
-            const int n = QChar::isSurrogate(c) ? 0 : page->fromUnicode(c, bytes);
+            const int n = QChar::isSurrogate(c) ? 0 : m_converter.fromUnicode(*page, c, bytes);
             if (n > 0) {
                 // Readers that know \uN take the character from it (some ignore the code
                 // page); the others take the code page's bytes that follow as its fallback.
