@@ -422,6 +422,10 @@ void TestRtfReader::badInputKeepsWhatWasRead_data()
     QTest::newRow("truncated in a hex escape") << QByteArray("{\\rtf1 abc\\'4") << "abc";
     QTest::newRow("truncated in the font table") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Ari") << "";
     QTest::newRow("truncated after a lead byte") << QByteArray("{\\rtf1\\ansicpg932 a\\'82") << "a\uFFFD";
+    // Characters of a destination that shows no text stay out of the text, halves too.
+    QTest::newRow("half a character in the font table") << QByteArray("{\\rtf1{\\fonttbl{\\f0\\u55357 Arial;}}\\f0 x}") << "x";
+    QTest::newRow("a character that its alternative stands for")
+        << QByteArray("{\\rtf1\\uc0{\\upr\\u55357\\u56832 a{\\*\\ud b}}c}") << "bc";
     QTest::newRow("one closing brace too many") << QByteArray("{\\rtf1 {a}}}b}") << "a";
     QTest::newRow("unclosed groups") << QByteArray("{\\rtf1 {{{a\\par b") << "a\nb";
     QByteArray deep = "{\\rtf1 ";
