@@ -242,6 +242,9 @@ class OdtReader:
                            ("dc:description", "comment"), ("meta:creation-date", "created")):
             for e in m.iterfind(tag, NS):
                 self.summary.info.append("%s %s" % (label, quoted(e.text or "")))
+        # RTF's operator, company and the like become user-defined properties.
+        for e in m.iterfind("meta:user-defined", NS):
+            self.summary.info.append("%s %s" % (e.get(q("meta:name"), "").lower(), quoted(e.text or "")))
 
     def blocks(self, parent):
         """The paragraphs under parent, as strings; registers what they hold."""
