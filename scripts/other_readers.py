@@ -759,7 +759,7 @@ class Runner:
         base = ["soffice", "-env:UserInstallation=" + profile, "--headless", "--invisible",
                 "--norestore", "--nologo", "--nolockcheck", "--convert-to", "odt", "--outdir", out]
         results = {}
-        run(base + inputs, self.timeout * (len(inputs) + 2))
+        run(base + inputs, self.timeout + 10 * len(inputs))
         for path in inputs:
             odt = os.path.join(out, os.path.splitext(os.path.basename(path))[0] + ".odt")
             if not os.path.isfile(odt):
