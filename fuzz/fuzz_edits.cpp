@@ -12,7 +12,9 @@
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    // Never destroyed: libFuzzer ends the run through exit(), after Qt's own statics are
+    // gone, and an application object torn down then crashes in its input devices.
+    new QApplication(*argc, *argv);
     plat::initApplication();
     return 0;
 }
