@@ -21,6 +21,8 @@ DocumentLayout::DocumentLayout(QTextDocument *document) : QAbstractTextDocumentL
     m_background.setSingleShot(true);
     m_background.setInterval(0);
     connect(&m_background, &QTimer::timeout, this, [this] { layoutSlice(); });
+    // A picture decoded in the background shows at once.
+    connect(&m_pictures, &PictureCache::ready, this, [this] { emit update(); });
 }
 
 DocumentLayout::Geometry DocumentLayout::currentGeometry() const

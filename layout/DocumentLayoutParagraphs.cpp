@@ -144,7 +144,8 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block, qreal *widest) const
 
 bool DocumentLayout::wantsPieces(const QTextBlock &block) const
 {
-    return m_geometry.wrap && block.length() - 1 > LongParagraph && !block.blockFormat().nonBreakableLines();
+    return m_geometry.wrap && block.length() - 1 > LongParagraph && !block.blockFormat().nonBreakableLines()
+           && !holdsObjects(block);
 }
 
 ParagraphPieces *DocumentLayout::piecesOf(const QTextBlock &block) const

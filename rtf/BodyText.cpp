@@ -155,10 +155,11 @@ std::optional<QRgb> RunFormats::colorAt(int index) const
     return colors[std::size_t(index)].color.rgb() & 0xFFFFFF;
 }
 
-BodyText::BodyText(ReadState &state, QTextDocument *document, const QTextCharFormat &base)
+BodyText::BodyText(ReadState &state, QTextDocument *document, const QTextCharFormat &base, Dest own)
     : m_state(state)
     , m_cursor(document)
     , m_formats(state, base)
+    , m_own(own)
 {
 }
 
@@ -174,8 +175,17 @@ void BodyText::finish()
     flushLead();
     flushSurrogate();
     m_endedWithBreak = m_anyParagraph && m_para.text.isEmpty();
-    if (!m_para.text.isEmpty() || !m_anyParagraph)
+    if (!m_para.text.isEmpty() || !m_anyParagraph) {
         insertParagraph();
+    } else if (!m_para.kept.empty()) {
+        // Groups after the last break stay with the last paragraph.
+        QTextBlockFormat block = m_cursor.blockFormat();
+        std::vector<KeptGroup> kept = keptAtEnd(block);
+        for (auto &k : m_para.kept)
+            kept.push_back(std::move(k.second));
+        setKeptAtEnd(block, kept);
+        m_cursor.setBlockFormat(block);
+    }
     m_cursor.endEditBlock();
 }
 
@@ -267,7 +277,7 @@ void BodyText::character(char16_t unit)
 bool BodyText::word(Word word, const Token &)
 {
     // Breaks end the body's paragraphs; a marker's text has none.
-    const bool body = m_state.group().dest == Dest::Body;
+    const bool body = m_state.group().dest == m_own;
     switch (word) {
     case Word::Par:
         if (body)
@@ -290,10 +300,13 @@ bool BodyText::word(Word word, const Token &)
             ++m_para.pendingCells;
         return true;
     case Word::FootnoteMark:
-        // The footnote's number in the text; the footnote itself is not kept.
+        // The note's number, which the writer writes as the word again.
         if (body) {
-            for (const QChar c : QString::number(++m_state.document.footnotes))
+            const Mark at = mark();
+            const int number = m_ownNumber > 0 ? m_ownNumber : ++m_state.document.footnotes;
+            for (const QChar c : QString::number(number))
                 appendChar(c.unicode());
+            tag(at, [](QTextCharFormat &f) { setAutoNumber(f); });
         }
         return true;
     default:
@@ -324,13 +337,13 @@ void BodyText::appendChar(char16_t c)
     const GroupState &g = m_state.group();
     CharProps own;
     const CharProps &chars = charsOf(c, g.chars, own);
-    if (g.dest == Dest::Body && !m_highSurrogate && !m_para.pendingCells && m_lastFormat >= 0
+    if (g.dest == m_own && !m_highSurrogate && !m_para.pendingCells && m_lastFormat >= 0
         && !m_para.segments.empty() && m_para.segments.back().format == m_lastFormat && chars == m_lastChars) {
         m_para.text.append(QChar(c)); // the same run goes on
         return;
     }
     // A half character left over when the input ends in another destination.
-    if (g.dest != Dest::Body && g.dest != Dest::Marker)
+    if (g.dest != m_own && g.dest != Dest::Marker)
         return;
     beforeText(chars);
     out().append(QChar(c));
@@ -407,8 +420,16 @@ void BodyText::prependMarker(bool bullet)
         if (m_formats.empty())
             m_formats.indexOf(CharProps());
         m_para.text.prepend(m_para.marker);
+        const qsizetype shift = m_para.marker.size();
         for (Segment &s : m_para.segments)
-            s.start += m_para.marker.size();
+            s.start += shift;
+        for (Tag &t : m_para.tags) {
+            t.start += shift;
+            t.end += shift;
+        }
+        for (auto &k : m_para.kept)
+            k.first += shift;
+        m_markerShift[m_paragraphs] = int(shift);
         m_para.segments.insert(m_para.segments.begin(), Segment{0, format});
     }
     m_para.marker.clear();
@@ -436,6 +457,9 @@ void BodyText::insertParagraph()
     const std::vector<Segment> &segments = m_para.segments;
     const int firstFormat = segments.empty() ? m_formats.indexOf(m_state.group().chars) : segments.front().format;
     const QTextCharFormat blockChars = m_formats[firstFormat];
+    const bool tagged = !m_para.tags.empty() || !m_para.kept.empty();
+    if (!m_para.kept.empty())
+        keepAtEnd(block);
     if (!m_anyParagraph) {
         m_cursor.setBlockFormat(block);
         m_cursor.setBlockCharFormat(blockChars);
@@ -443,6 +467,24 @@ void BodyText::insertParagraph()
         m_cursor.insertBlock(block, blockChars);
     }
     m_anyParagraph = true;
+    ++m_paragraphs;
+    if (tagged)
+        insertTagged();
+    else
+        insertRuns();
+    if (!bullet)
+        m_list = nullptr;
+    else if (!m_list)
+        m_list = m_cursor.createList(bulletListFormat());
+    m_para.text.resize(0); // keeps its buffer for the next paragraph
+    m_para.segments.clear();
+    m_para.tags.clear();
+    m_para.kept.clear();
+}
+
+void BodyText::insertRuns()
+{
+    const std::vector<Segment> &segments = m_para.segments;
     const QString &text = m_para.text;
     for (std::size_t k = 0; k < segments.size(); ++k) {
         const qsizetype start = segments[k].start;
@@ -452,12 +494,6 @@ void BodyText::insertParagraph()
             m_cursor.insertText(QString::fromRawData(text.constData() + start, end - start),
                                 m_formats[segments[k].format]);
     }
-    if (!bullet)
-        m_list = nullptr;
-    else if (!m_list)
-        m_list = m_cursor.createList(bulletListFormat());
-    m_para.text.resize(0); // keeps its buffer for the next paragraph
-    m_para.segments.clear();
 }
 
 } // namespace rtf::reader

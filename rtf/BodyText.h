@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rtf/Objects.h"
 #include "rtf/ReaderHandlers.h"
 #include "rtf/RunFormat.h"
 
@@ -7,6 +8,8 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -43,11 +46,12 @@ private:
 };
 
 // The body of the document, and a list marker's text (\pntext, \listtext), which goes
-// before its paragraph's text.
+// before its paragraph's text; or the text of a part (a note, a comment, a header), read
+// into a document of its own.
 class BodyText final : public Destination
 {
 public:
-    BodyText(ReadState &state, QTextDocument *document, const QTextCharFormat &base);
+    BodyText(ReadState &state, QTextDocument *document, const QTextCharFormat &base, Dest own = Dest::Body);
 
     void begin();
     // The input has ended: what was read so far is kept.
@@ -67,7 +71,44 @@ public:
             endLead();
     }
 
+    // What the readers of fields, notes, pictures and kept groups add to the text
+    // (rtf/BodyTextObjects.cpp). Properties given to characters already read stay on them
+    // whatever comes after; the current paragraph's are set when it is inserted.
+    struct Mark
+    {
+        int paragraph = 0;    // its number in the document
+        qsizetype offset = 0; // in its text
+    };
+    using Change = std::function<void(QTextCharFormat &)>;
+    // Where the next character will stand.
+    Mark mark();
+    // Whether any character was read since the mark.
+    bool since(const Mark &mark) const;
+    // Changes the formats of the characters read since the mark.
+    void tag(const Mark &from, Change change);
+    // Changes the format of the last character of the paragraph; false when it has none.
+    bool tagLast(Change change);
+    // An object character (U+FFFC) of the group's look with the object's properties on top.
+    void appendObject(const QTextCharFormat &object);
+    // A group written back before the next character, or at the paragraph's end.
+    void keepBefore(KeptGroup group);
+    // A note's own mark (\chftn) shows its number: in a note's text, the note's.
+    void setOwnNumber(int number) { m_ownNumber = number; }
+
 private:
+    struct Tag
+    {
+        qsizetype start;
+        qsizetype end;
+        Change change;
+    };
+    void changeInDocument(int from, int to, const Change &change);
+    // The groups kept at the paragraph's end go to its block format.
+    void keepAtEnd(QTextBlockFormat &block);
+    // Inserts the paragraph's runs, with their tags and kept groups or without.
+    void insertTagged();
+    void insertRuns();
+
     struct Segment
     {
         qsizetype start;
@@ -81,6 +122,8 @@ private:
         QString marker;
         int markerFormat = -1;
         int pendingCells = 0; // cells ended since the last text
+        std::vector<Tag> tags;
+        std::vector<std::pair<qsizetype, KeptGroup>> kept; // before the character at
     };
 
     QString &out() { return m_state.group().dest == Dest::Marker ? m_para.marker : m_para.text; }
@@ -107,6 +150,10 @@ private:
     CharProps m_lastChars;
 
     // Kept for the whole document.
+    Dest m_own; // the destination whose text this is
+    int m_ownNumber = 0;
+    int m_paragraphs = 0; // inserted
+    std::map<int, int> m_markerShift; // the length of the marker a numbered paragraph begins with
     QTextList *m_list = nullptr; // the bullet list the last paragraph belongs to
     bool m_anyParagraph = false;
     bool m_endedWithBreak = false;

@@ -21,6 +21,11 @@ Reader::Reader(QTextDocument *document, const ReadOptions &options)
     , m_fontTable(m_state)
     , m_colorTable(m_state)
     , m_lists(m_state)
+    , m_document(document)
+    , m_base(options.baseFormat)
+    , m_instruction(m_state)
+    , m_collect(m_state)
+    , m_info(m_documentParts.info)
 {
     const auto set = [this](Dest dest, Destination &handler) { m_handlers[std::size_t(dest)] = &handler; };
     set(Dest::Body, m_body);
@@ -32,12 +37,20 @@ Reader::Reader(QTextDocument *document, const ReadOptions &options)
     for (const Dest dest : {Dest::ListTable, Dest::List, Dest::ListLevel, Dest::ListOverrideTable,
                             Dest::ListOverride, Dest::Pn})
         set(dest, m_lists);
+    set(Dest::Picture, m_picture);
+    set(Dest::Instruction, m_instruction);
+    set(Dest::Part, m_body); // the part being read's, while one is
+    for (const Dest dest : {Dest::Kept, Dest::KeptDocument, Dest::Shape, Dest::Object})
+        set(dest, m_skipped);
+    set(Dest::Info, m_info);
+    set(Dest::Collect, m_collect);
 }
 
 void Reader::run(std::string_view data)
 {
     Tokenizer tokenizer(data);
     m_tokenizer = &tokenizer;
+    m_input = data;
     m_state.groups.reserve(64);
     m_state.groups.emplace_back();
     m_body.begin();
@@ -73,7 +86,9 @@ void Reader::run(std::string_view data)
             break;
         }
     }
+    finishObjects();
     m_body.finish();
+    m_documentParts.applyTo(m_document);
     m_tokenizer = nullptr;
 }
 
@@ -94,6 +109,7 @@ void Reader::openGroup()
         groups.reserve(groups.capacity() * 2);
     groups.push_back(groups.back());
     groups.back().ownsDest = false;
+    groups.back().start = m_tokenizer->position() - 1;
 }
 
 void Reader::closeGroup()
@@ -114,6 +130,7 @@ void Reader::closeGroup()
     const GroupState closing = groups.back();
     groups.pop_back();
     m_handlers[std::size_t(closing.dest)]->groupClosed(closing, groups.back());
+    objectGroupClosed(closing, groups.back());
     if (closing.dest == Dest::FontTable && closing.ownsDest)
         m_state.codePage = nullptr; // the fonts' code pages are known now
     updateCodePage();
@@ -232,11 +249,11 @@ void Reader::controlWord(Token &t)
     const WordInfo info = t.name == "u" ? WordInfo{Word::U, WordKind::Value} : lookupWord(t.name);
     if (info.kind == WordKind::Destination || (star && info.word == Word::Unknown)) {
         m_fallback = 0;
-        if (group().dest != Dest::Skip)
+        if (group().dest != Dest::Skip && !beginObject(info.word, t, star))
             beginDestination(info.word);
         return;
     }
-    if (group().dest == Dest::Skip || standsForUnicode(t, info.word)) {
+    if (readsNothing(group().dest) || standsForUnicode(t, info.word)) {
         if (info.word == Word::Bin)
             skipBinary(t);
         return;
@@ -245,6 +262,8 @@ void Reader::controlWord(Token &t)
         destination().word(info.word, t);
         return;
     }
+    if (objectWord(info.word, t))
+        return;
     // A table's own words first; the rest speak of the group's properties.
     if (group().dest != Dest::Body && destination().word(info.word, t))
         return;
@@ -266,8 +285,13 @@ void Reader::controlWord(Token &t)
 
 void Reader::skipBinary(const Token &t)
 {
-    if (t.parameter > 0)
-        m_tokenizer->skipBinary(t.parameter);
+    if (t.parameter <= 0)
+        return;
+    // A count past the input's end is no count of bytes that follow: what follows is read
+    // on as RTF, so that the text after it is kept.
+    const std::optional<std::string_view> bytes = m_tokenizer->takeBinary(std::size_t(t.parameter));
+    if (bytes && group().dest == Dest::Picture)
+        m_picture.binary(*bytes);
 }
 
 void Reader::setDestination(Dest dest)
@@ -304,11 +328,14 @@ void Reader::beginDestination(Word word)
             m_body.beginMarker();
         return;
     case Word::Upr:
-        setDestination(dest == Dest::Body ? Dest::Upr : Dest::Skip);
+        setDestination(dest == Dest::Body || dest == Dest::Part || dest == Dest::Info ? Dest::Upr : Dest::Skip);
         return;
     case Word::Ud:
-        if (dest == Dest::Upr)
-            setDestination(Dest::Body);
+        // The Unicode alternative goes where the \upr group's text would have.
+        if (dest == Dest::Upr) {
+            const std::vector<GroupState> &groups = m_state.groups;
+            setDestination(groups.size() >= 3 ? groups[groups.size() - 3].dest : Dest::Body);
+        }
         return;
     case Word::FieldResult:
     case Word::NestTableProps:

@@ -2,7 +2,11 @@
 
 #include "rtf/CodePage.h"
 #include "rtf/Indents.h"
+#include "rtf/KeptGroups.h"
+#include "rtf/Objects.h"
+#include "rtf/OutputBuffer.h"
 #include "rtf/RunFormat.h"
+#include "rtf/Tokenizer.h"
 #include "rtf/Units.h"
 
 #include <QHash>
@@ -13,6 +17,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace rtf {
@@ -31,50 +36,7 @@ struct RunProps
     int color = 0;
     int highlight = 0;
     const CodePage *codePage = nullptr; // null: every non-ASCII character as \uN
-};
-
-// An output buffer that grows by doubling and is filled through a plain pointer.
-class Buffer
-{
-public:
-    void reserve(qsizetype n) { grow(n); }
-    void append(char c)
-    {
-        if (m_used == m_capacity)
-            grow(1);
-        m_base[m_used++] = c;
-    }
-    template<std::size_t N>
-    void append(const char (&s)[N])
-    {
-        append(s, N - 1);
-    }
-    void append(const char *s, qsizetype n)
-    {
-        if (m_used + n > m_capacity)
-            grow(n);
-        std::memcpy(m_base + m_used, s, std::size_t(n));
-        m_used += n;
-    }
-    qsizetype size() const { return m_used; }
-    QByteArray take()
-    {
-        m_data.resize(m_used);
-        return std::move(m_data);
-    }
-
-private:
-    void grow(qsizetype n)
-    {
-        m_capacity = std::max(m_capacity * 2, m_used + n + 4096);
-        m_data.resize(m_capacity);
-        m_base = m_data.data();
-    }
-
-    QByteArray m_data;
-    char *m_base = nullptr;
-    qsizetype m_used = 0;
-    qsizetype m_capacity = 0;
+    bool attached = false; // the format holds objects, fields, notes or kept groups
 };
 
 struct FontEntry
@@ -106,8 +68,32 @@ private:
 
     void writeHeader();
     void writeParagraph(const QTextBlock &block);
+    // Its alignment, indents and list; the list's marker text for older readers only when
+    // the paragraph begins.
+    void writeParagraphProps(const QTextBlock &block, bool marker = true);
     void writeProps(const RunProps &props);
     void writeText(QStringView text, const RunProps &props);
+    // A run of text, in a group of its own where it is raised or highlighted; a note's
+    // number as the word that stands for it.
+    void writeRun(QStringView text, const RunProps &props, bool autoNumber);
+
+    // Pictures, fields, notes, comments and kept groups (the end of this file).
+    void collectAttached(const QTextCharFormat &format);
+    void collectSubDocument(const QByteArray &rtf);
+    void collectKept(const KeptGroup &group);
+    void writeAttached(const QTextFragment &fragment, QStringView part, const RunProps &props);
+    void writeDocumentParts();
+    void writePicture(const Picture &picture);
+    void writeNote(const Note &note);
+    void writeComment(const Comment &comment);
+    void writeKept(const KeptGroup &group);
+    void writeSubDocument(const QByteArray &rtf);
+    void writePlain(const QString &text);
+    // The fields and commented ranges a run stands in, opened and closed to what it needs.
+    void fieldsTo(const QList<Field> &fields);
+    void rangesTo(const QList<QByteArray> &refs);
+    void closeFieldsAtParagraphEnd(const QTextBlock &block);
+    static QList<Field> fieldsForWriting(const QTextCharFormat &format);
     template<std::size_t N>
     void word(const char (&w)[N], int value)
     {
@@ -152,6 +138,21 @@ private:
     bool m_currentValid = false;
     bool m_needDelimiter = false;
     bool m_unicodeFirst = true;
+
+    // The document whose paragraphs are written: the one given, or a note's or a header's.
+    const QTextDocument *m_writing = nullptr;
+    QTextBlock m_block; // the paragraph being written
+    QHash<QByteArray, std::shared_ptr<QTextDocument>> m_subDocuments; // by their RTF
+    struct OpenField
+    {
+        Field field;
+        RunProps outside; // the run's properties the field's group began in
+        bool outsideValid;
+        int block; // the paragraph it began in
+    };
+    std::vector<OpenField> m_fields;
+    QList<QByteArray> m_ranges;
+    QByteArray m_lastObject; // the object whose result was written last
 };
 
 
@@ -207,11 +208,15 @@ RunProps Writer::makeProps(const QTextCharFormat &format)
     if (cp == 0)
         cp = DocumentCodePage;
     p.codePage = cp == SymbolCodePage ? nullptr : CodePage::get(cp);
+    p.attached = hasAttachments(format);
     return p;
 }
 
 RunProps Writer::propsOf(const QTextFragment &fragment)
 {
+    // Format indices are the document's own: a note's or a header's are not cached.
+    if (m_writing != m_document)
+        return makeProps(fragment.charFormat());
     const int index = fragment.charFormatIndex();
     auto it = m_props.find(index);
     if (it == m_props.end())
@@ -231,6 +236,8 @@ RunProps Writer::propsOfBlock(const QTextBlock &block)
         format.clearProperty(QTextFormat::TextVerticalAlignment);
         return makeProps(format);
     }
+    if (m_writing != m_document || hasAttachments(blockFormat))
+        return makeProps(withoutAttachments(blockFormat));
     const int index = block.charFormatIndex();
     auto it = m_props.find(index);
     if (it == m_props.end())
@@ -245,19 +252,30 @@ void Writer::collect()
         m_defaultHalfPoints = int(std::lround(defaultSize * 2));
     // The base font comes first, so text without a face of its own falls back to it.
     fontIndex(m_document->defaultFont().family(), CyrillicCharset);
+    m_writing = m_document;
     QTextBlock block = m_document->findBlock(m_start);
     while (block.isValid() && (m_whole || block.position() <= m_end)) {
         if (block.textList())
             m_anyBullet = true;
         if (block.begin().atEnd())
             propsOfBlock(block);
+        for (const KeptGroup &g : keptAtEnd(block.blockFormat()))
+            collectKept(g);
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             if (!m_whole && (f.position() + f.length() <= m_start || f.position() >= m_end))
                 continue;
-            propsOf(f);
+            if (propsOf(f).attached)
+                collectAttached(f.charFormat());
         }
         block = block.next();
+    }
+    if (m_whole) {
+        const DocumentParts parts = DocumentParts::of(m_document);
+        for (const DocumentParts::Part &p : parts.parts)
+            collectSubDocument(p.rtf);
+        for (const KeptGroup &g : parts.kept)
+            collectKept(g);
     }
     if (m_anyBullet)
         m_symbolFont = fontIndex(QStringLiteral("Symbol"), 2);
@@ -433,7 +451,7 @@ void Writer::writeText(QStringView text, const RunProps &props)
     }
 }
 
-void Writer::writeParagraph(const QTextBlock &block)
+void Writer::writeParagraphProps(const QTextBlock &block, bool marker)
 {
     const QTextBlockFormat format = block.blockFormat();
     const bool bullet = block.textList() != nullptr;
@@ -469,11 +487,51 @@ void Writer::writeParagraph(const QTextBlock &block)
         word("pnf", m_symbolFont);
         // The marker as text for readers without lists, marked ignorable: readers that
         // know lists but not this word would show it beside their own bullet.
-        m_out.append("\\pnindent0{\\pntxtb\\'b7}}{\\*\\pntext");
-        word("f", m_symbolFont);
-        m_out.append("\\'b7\\tab}");
+        m_out.append("\\pnindent0{\\pntxtb\\'b7}}");
+        if (marker) {
+            m_out.append("{\\*\\pntext");
+            word("f", m_symbolFont);
+            m_out.append("\\'b7\\tab}");
+        }
         m_needDelimiter = false;
     }
+}
+
+void Writer::writeRun(QStringView text, const RunProps &props, bool autoNumber)
+{
+    const auto content = [&] {
+        if (autoNumber) {
+            m_out.append("\\chftn");
+            m_needDelimiter = true;
+        } else {
+            writeText(text, props);
+        }
+    };
+    if (props.highlight == 0 && props.run.vertical == RunFormat::Vertical::Normal) {
+        writeProps(props);
+        content();
+        return;
+    }
+    // A highlight, a superscript or a subscript is written in a group of its own and
+    // ends with it: readers differ on the words that end them (one takes \highlight0
+    // for black, one drops raised text that a group does not hold, one ignores
+    // \nosupersub).
+    const RunProps outside = m_current;
+    const bool outsideValid = m_currentValid;
+    m_out.append('{');
+    m_needDelimiter = false;
+    writeProps(props);
+    content();
+    m_out.append('}');
+    m_needDelimiter = false;
+    m_current = outside;
+    m_currentValid = outsideValid;
+}
+
+void Writer::writeParagraph(const QTextBlock &block)
+{
+    m_block = block;
+    writeParagraphProps(block);
     bool wroteRun = false;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment f = it.fragment();
@@ -491,30 +549,24 @@ void Writer::writeParagraph(const QTextBlock &block)
         }
         const RunProps props = propsOf(f);
         wroteRun = true;
-        if (props.highlight == 0 && props.run.vertical == RunFormat::Vertical::Normal) {
-            writeProps(props);
-            writeText(part, props);
+        if (props.attached) {
+            writeAttached(f, part, props);
             continue;
         }
-        // A highlight, a superscript or a subscript is written in a group of its own and
-        // ends with it: readers differ on the words that end them (one takes \highlight0
-        // for black, one drops raised text that a group does not hold, one ignores
-        // \nosupersub).
-        const RunProps outside = m_current;
-        const bool outsideValid = m_currentValid;
-        m_out.append('{');
-        m_needDelimiter = false;
-        writeProps(props);
-        writeText(part, props);
-        m_out.append('}');
-        m_needDelimiter = false;
-        m_current = outside;
-        m_currentValid = outsideValid;
+        if (!m_fields.empty() || !m_ranges.isEmpty()) {
+            fieldsTo({});
+            rangesTo({});
+        }
+        m_lastObject.clear();
+        writeRun(part, props, false);
     }
     if (!wroteRun) {
         // An empty paragraph keeps its character format, the size of its line.
         writeProps(propsOfBlock(block));
     }
+    for (const KeptGroup &g : keptAtEnd(block.blockFormat()))
+        writeKept(g);
+    closeFieldsAtParagraphEnd(block);
 }
 
 QByteArray Writer::write()
@@ -522,6 +574,9 @@ QByteArray Writer::write()
     collect();
     m_out.reserve(qsizetype((m_end - m_start) * 1.3) + 4096);
     writeHeader();
+    if (m_whole)
+        writeDocumentParts();
+    m_writing = m_document;
     QTextBlock block = m_document->findBlock(m_start);
     bool first = true;
     while (block.isValid() && (m_whole || block.position() <= m_end)) {
@@ -534,8 +589,372 @@ QByteArray Writer::write()
         first = false;
         block = block.next();
     }
+    fieldsTo({});
+    rangesTo({});
     m_out.append("}\n");
     return m_out.take();
+}
+
+// ---- pictures, fields, notes, comments and kept groups ----
+
+void Writer::collectAttached(const QTextCharFormat &format)
+{
+    if (const std::optional<Note> note = Note::of(format))
+        collectSubDocument(note->rtf);
+    if (const std::optional<Comment> comment = Comment::of(format))
+        collectSubDocument(comment->rtf);
+    for (const KeptGroup &g : keptBefore(format))
+        collectKept(g);
+    if (const std::optional<KeptGroup> object = objectOf(format))
+        collectKept(*object);
+}
+
+void Writer::collectSubDocument(const QByteArray &rtf)
+{
+    if (m_subDocuments.contains(rtf))
+        return;
+    auto document = std::make_shared<QTextDocument>();
+    if (!readRtf(rtf, document.get()))
+        return;
+    m_subDocuments.insert(rtf, document);
+    const QTextDocument *writing = m_writing;
+    m_writing = document.get();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block.textList())
+            m_anyBullet = true;
+        if (block.begin().atEnd())
+            propsOfBlock(block);
+        for (const KeptGroup &g : keptAtEnd(block.blockFormat()))
+            collectKept(g);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            if (propsOf(f).attached)
+                collectAttached(f.charFormat());
+        }
+    }
+    m_writing = writing;
+}
+
+void Writer::collectKept(const KeptGroup &group)
+{
+    for (const auto &[number, font] : group.fonts)
+        fontIndex(font.name.isEmpty() ? m_document->defaultFont().family() : font.name,
+                  font.charset >= 0 ? font.charset : CyrillicCharset);
+    for (const auto &[number, rgb] : group.colors)
+        colorIndex(rgb);
+}
+
+QList<Field> Writer::fieldsForWriting(const QTextCharFormat &format)
+{
+    QList<Field> fields = fieldsOf(format);
+    // A link from elsewhere (pasted HTML) is a HYPERLINK field of its target.
+    if (fields.isEmpty() && format.isAnchor() && !format.anchorHref().isEmpty()) {
+        const QString href = format.anchorHref();
+        fields.append({-int(qHash(href) & 0x3FFFFFFF) - 1, instructionRtf(QStringLiteral("HYPERLINK \"%1\"").arg(href)), {}});
+    }
+    return fields;
+}
+
+void Writer::fieldsTo(const QList<Field> &fields)
+{
+    std::size_t common = 0;
+    while (common < m_fields.size() && common < std::size_t(fields.size()) && m_fields[common].field.id == fields[qsizetype(common)].id)
+        ++common;
+    while (m_fields.size() > common) {
+        const OpenField open = m_fields.back();
+        m_fields.pop_back();
+        m_out.append("}}");
+        m_current = open.outside;
+        m_currentValid = open.outsideValid;
+        m_needDelimiter = false;
+        // A field's group that began in a paragraph before this one took this one's
+        // properties with it.
+        if (open.block != m_block.blockNumber() && m_block.isValid())
+            writeParagraphProps(m_block, false);
+    }
+    for (std::size_t k = common; k < std::size_t(fields.size()); ++k) {
+        const Field &f = fields[qsizetype(k)];
+        m_fields.push_back({f, m_current, m_currentValid, m_block.blockNumber()});
+        m_out.append("{\\field");
+        m_out.append(f.flags.constData(), f.flags.size());
+        m_out.append("{\\*\\fldinst ");
+        m_out.append(f.instruction.constData(), f.instruction.size());
+        m_out.append("}{\\fldrslt ");
+        m_needDelimiter = false;
+    }
+}
+
+void Writer::rangesTo(const QList<QByteArray> &refs)
+{
+    if (refs == m_ranges)
+        return;
+    for (const QByteArray &r : std::as_const(m_ranges)) {
+        if (!refs.contains(r)) {
+            m_out.append("{\\*\\atrfend ");
+            writePlain(QString::fromUtf8(r));
+            m_out.append('}');
+        }
+    }
+    for (const QByteArray &r : refs) {
+        if (!m_ranges.contains(r)) {
+            m_out.append("{\\*\\atrfstart ");
+            writePlain(QString::fromUtf8(r));
+            m_out.append('}');
+        }
+    }
+    m_ranges = refs;
+    m_needDelimiter = false;
+}
+
+void Writer::closeFieldsAtParagraphEnd(const QTextBlock &block)
+{
+    if (m_fields.empty())
+        return;
+    // Fields that go on in the next paragraph stay open across the break.
+    QList<Field> next;
+    const QTextBlock after = block.next();
+    if (after.isValid() && (m_whole || after.position() < m_end) && !after.begin().atEnd())
+        next = fieldsForWriting(after.begin().fragment().charFormat());
+    QList<Field> going;
+    for (std::size_t k = 0; k < m_fields.size() && k < std::size_t(next.size()); ++k) {
+        if (m_fields[k].field.id != next[qsizetype(k)].id)
+            break;
+        going.append(m_fields[k].field);
+    }
+    fieldsTo(going);
+}
+
+void Writer::writeAttached(const QTextFragment &fragment, QStringView part, const RunProps &props)
+{
+    const QTextCharFormat format = fragment.charFormat();
+    fieldsTo(fieldsForWriting(format));
+    rangesTo(commentRangesOf(format));
+    for (const KeptGroup &g : keptBefore(format))
+        writeKept(g);
+    if (const std::optional<KeptGroup> object = objectOf(format)) {
+        // An object's result is written as the object, once.
+        if (object->rtf != m_lastObject) {
+            writeProps(props);
+            writeKept(*object);
+            m_lastObject = object->rtf;
+        }
+        return;
+    }
+    m_lastObject.clear();
+    if (const std::optional<Picture> picture = Picture::of(format)) {
+        for (qsizetype k = 0; k < part.size(); ++k) {
+            writeProps(props);
+            writePicture(*picture);
+        }
+        return;
+    }
+    if (const std::optional<Comment> comment = Comment::of(format)) {
+        writeProps(props);
+        for (qsizetype k = 0; k < part.size(); ++k)
+            writeComment(*comment);
+        return;
+    }
+    const std::optional<Note> note = Note::of(format);
+    if (format.objectType() == NoteMarkObject) {
+        if (note) {
+            writeProps(props);
+            writeNote(*note);
+        }
+        return;
+    }
+    writeRun(part, props, isAutoNumber(format));
+    if (note)
+        writeNote(*note);
+}
+
+void Writer::writePicture(const Picture &p)
+{
+    m_out.append("{\\pict");
+    if (!p.kind.isEmpty()) {
+        m_out.append('\\');
+        m_out.append(p.kind.constData(), p.kind.size());
+    }
+    if (p.size.width() != -1)
+        word("picw", p.size.width());
+    if (p.size.height() != -1)
+        word("pich", p.size.height());
+    if (p.goal.width() != -1)
+        word("picwgoal", p.goal.width());
+    if (p.goal.height() != -1)
+        word("pichgoal", p.goal.height());
+    if (p.scaleX != 100)
+        word("picscalex", p.scaleX);
+    if (p.scaleY != 100)
+        word("picscaley", p.scaleY);
+    if (p.cropLeft)
+        word("piccropl", p.cropLeft);
+    if (p.cropRight)
+        word("piccropr", p.cropRight);
+    if (p.cropTop)
+        word("piccropt", p.cropTop);
+    if (p.cropBottom)
+        word("piccropb", p.cropBottom);
+    m_out.append(p.words.constData(), p.words.size());
+    // The bytes as they came, in lines of 64.
+    static const char hex[] = "0123456789abcdef";
+    const auto *data = reinterpret_cast<const uchar *>(p.data.constData());
+    const qsizetype size = p.data.size();
+    char line[129];
+    for (qsizetype at = 0; at < size; at += 64) {
+        const qsizetype n = std::min<qsizetype>(64, size - at);
+        line[0] = '\n';
+        for (qsizetype k = 0; k < n; ++k) {
+            line[1 + 2 * k] = hex[data[at + k] >> 4];
+            line[2 + 2 * k] = hex[data[at + k] & 15];
+        }
+        m_out.append(line, 1 + 2 * n);
+    }
+    m_out.append("\n}");
+    m_needDelimiter = false;
+}
+
+void Writer::writeSubDocument(const QByteArray &rtf)
+{
+    const std::shared_ptr<QTextDocument> document = m_subDocuments.value(rtf);
+    if (!document)
+        return;
+    // Its group ends what it sets: the text around it goes on as before.
+    const RunProps outside = m_current;
+    const bool outsideValid = m_currentValid;
+    const bool whole = m_whole;
+    const QTextDocument *writing = m_writing;
+    const QTextBlock block = m_block;
+    std::vector<OpenField> fields = std::move(m_fields);
+    const QList<QByteArray> ranges = m_ranges;
+    const QByteArray lastObject = m_lastObject;
+    m_fields.clear();
+    m_ranges.clear();
+    m_lastObject.clear();
+    m_whole = true;
+    m_writing = document.get();
+    m_currentValid = false;
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
+        writeParagraph(b);
+        if (b.next().isValid())
+            m_out.append("\\par\n");
+    }
+    fieldsTo({});
+    rangesTo({});
+    m_fields = std::move(fields);
+    m_ranges = ranges;
+    m_lastObject = lastObject;
+    m_block = block;
+    m_writing = writing;
+    m_whole = whole;
+    m_current = outside;
+    m_currentValid = outsideValid;
+    m_needDelimiter = false;
+}
+
+void Writer::writeNote(const Note &note)
+{
+    if (note.endnote)
+        m_out.append("{\\footnote\\ftnalt ");
+    else
+        m_out.append("{\\footnote ");
+    writeSubDocument(note.rtf);
+    m_out.append('}');
+    m_needDelimiter = false;
+}
+
+void Writer::writePlain(const QString &text)
+{
+    RunProps props;
+    props.codePage = CodePage::get(DocumentCodePage);
+    m_needDelimiter = false;
+    writeText(text, props);
+}
+
+void Writer::writeComment(const Comment &comment)
+{
+    if (!comment.initials.isEmpty()) {
+        m_out.append("{\\*\\atnid ");
+        writePlain(comment.initials);
+        m_out.append('}');
+    }
+    if (!comment.author.isEmpty()) {
+        m_out.append("{\\*\\atnauthor ");
+        writePlain(comment.author);
+        m_out.append('}');
+    }
+    m_out.append("\\chatn{\\*\\annotation");
+    if (!comment.ref.isEmpty()) {
+        m_out.append("{\\*\\atnref ");
+        writePlain(QString::fromUtf8(comment.ref));
+        m_out.append('}');
+    }
+    if (!comment.date.isEmpty()) {
+        m_out.append("{\\*\\atndate ");
+        writePlain(QString::fromUtf8(comment.date));
+        m_out.append('}');
+    }
+    m_out.append(' ');
+    writeSubDocument(comment.rtf);
+    m_out.append('}');
+    m_needDelimiter = false;
+}
+
+void Writer::writeKept(const KeptGroup &group)
+{
+    // Its fonts and colours by their numbers in the tables written.
+    rewriteGroup(std::string_view(group.rtf.constData(), std::size_t(group.rtf.size())), m_out,
+                 [&](std::string_view word, int number) {
+                     if (namesFont(word)) {
+                         const auto font = group.fonts.find(number);
+                         if (font == group.fonts.end())
+                             return 0;
+                         const KeptGroup::Font &f = font->second;
+                         return fontIndex(f.name.isEmpty() ? m_document->defaultFont().family() : f.name,
+                                          f.charset >= 0 ? f.charset : CyrillicCharset);
+                     }
+                     const auto color = group.colors.find(number);
+                     return color == group.colors.end() ? 0 : colorIndex(color->second);
+                 });
+    m_needDelimiter = false;
+}
+
+void Writer::writeDocumentParts()
+{
+    const DocumentParts parts = DocumentParts::of(m_document);
+    if (parts.isEmpty())
+        return;
+    if (!parts.info.empty()) {
+        m_out.append("{\\info");
+        for (const DocumentParts::InfoEntry &e : parts.info) {
+            const QByteArray bare = '\\' + e.word;
+            if (e.words.startsWith(bare)) {
+                m_out.append(e.words.constData(), e.words.size()); // a number of the group itself
+                continue;
+            }
+            m_out.append("{\\");
+            m_out.append(e.word.constData(), e.word.size());
+            if (!e.words.isEmpty()) {
+                m_out.append(e.words.constData(), e.words.size());
+            } else {
+                m_out.append(' ');
+                writePlain(e.text);
+            }
+            m_out.append('}');
+        }
+        m_out.append("}\n");
+    }
+    for (const KeptGroup &g : parts.kept) {
+        writeKept(g);
+        m_out.append('\n');
+    }
+    for (const DocumentParts::Part &p : parts.parts) {
+        m_out.append("{\\");
+        m_out.append(p.word.constData(), p.word.size());
+        m_out.append(' ');
+        writeSubDocument(p.rtf);
+        m_out.append("}\n");
+    }
+    m_currentValid = false;
 }
 
 } // namespace

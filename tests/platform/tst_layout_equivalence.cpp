@@ -3,6 +3,7 @@
 // test, and the pixels each one paints.
 
 #include "tst_richedit_fixture.h"
+#include "rtf/Objects.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -83,8 +84,22 @@ public:
         m_stock->Lines().LoadFromFile(path);
         // Every document the control reads gets its own layout.
         useStockLayout();
+        givePictures(m_stock->document());
         if (settled)
             settle();
+    }
+
+    // The stock layout draws a picture from a resource of its name: each one's image at the
+    // size the control shows it at, as the control decodes it.
+    static void givePictures(QTextDocument *doc)
+    {
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
+                if (const std::optional<rtf::Picture> p = rtf::Picture::of(f))
+                    doc->addResource(QTextDocument::ImageResource, QUrl(f.name()),
+                                     p->decode(QSize(qRound(f.width()), qRound(f.height()))));
+            }
     }
 
     // Both laid out completely, their scroll bars and viewports settled.
