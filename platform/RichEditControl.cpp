@@ -5,6 +5,7 @@
 
 #include "layout/DocumentLayout.h"
 #include "platform/RichEditText.h"
+#include "rtf/Objects.h"
 
 #include <QMouseEvent>
 #include <QTextBlock>
@@ -146,7 +147,8 @@ QString TRichEdit::SelText() const
 void TRichEdit::setSelText(const QString &text)
 {
     QTextCursor cursor = textCursor();
-    const QTextCharFormat format = d->selectionFormat();
+    // Text set in place of the selection takes its look, not its pictures, notes or fields.
+    const QTextCharFormat format = rtf::withoutAttachments(d->selectionFormat());
     {
         Private::Quiet quiet(*d);
         cursor.beginEditBlock();
@@ -231,7 +233,8 @@ void TRichEdit::SelectAll()
 
 void TRichEdit::mousePressEvent(QMouseEvent *event)
 {
-    QTextEdit::mousePressEvent(event);
+    if (!d->followLink(event))
+        QTextEdit::mousePressEvent(event);
     const QPoint at = viewport()->mapTo(this, event->position().toPoint());
     emit OnMouseDown(event->button(), event->modifiers(), at.x(), at.y());
 }

@@ -181,6 +181,13 @@ bool Reader::beginObject(Word word, const Token &t, bool star)
             return false;
         setDestination(Dest::Info);
         return true;
+    case Word::InfoText:
+    case Word::InfoTime:
+        if (dest != Dest::Info)
+            return false;
+        setDestination(Dest::Collect);
+        m_collect.begin(word, t.name);
+        return true;
     case Word::DocumentGroup:
         if (!text)
             return false;
@@ -428,7 +435,7 @@ void Reader::finishObjects()
 
 void TextDecoder::byte(unsigned char byte, QString &out)
 {
-    const CodePage *page = m_state.codePage;
+    const CodePage *page = m_documentPage ? CodePage::get(m_state.document.codePage) : m_state.codePage;
     if (m_lead >= 0) {
         const auto lead = static_cast<unsigned char>(m_lead);
         m_lead = -1;
@@ -613,7 +620,8 @@ void InstructionReader::end()
 
 void Collector::begin(Word word, std::string_view name)
 {
-    m_open.push_back({{word, QByteArray(name.data(), qsizetype(name.size())), {}, {}}, TextDecoder(m_state)});
+    // Writers put these in the document's code page, whatever the font.
+    m_open.push_back({{word, QByteArray(name.data(), qsizetype(name.size())), {}, {}}, TextDecoder(m_state, true)});
 }
 
 void Collector::text(std::string_view text)

@@ -18,12 +18,14 @@ namespace rtf::reader {
 class TextDecoder
 {
 public:
-    explicit TextDecoder(ReadState &state) : m_state(state) { }
+    // In the code page of the text's font, or of the document.
+    explicit TextDecoder(ReadState &state, bool documentPage = false) : m_state(state), m_documentPage(documentPage) { }
     void byte(unsigned char byte, QString &out);
     void flush(QString &out);
 
 private:
     ReadState &m_state;
+    bool m_documentPage;
     int m_lead = -1;
 };
 

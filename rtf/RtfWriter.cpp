@@ -15,6 +15,7 @@
 #include <QTextDocument>
 #include <QTextList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -864,10 +865,23 @@ void Writer::writeNote(const Note &note)
 
 void Writer::writePlain(const QString &text)
 {
-    RunProps props;
-    props.codePage = CodePage::get(DocumentCodePage);
+    // Readers take the fallback of a \uN in these groups for text: none is written.
+    const bool unicode = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; });
+    if (unicode)
+        m_out.append("\\uc0 ");
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c == '\\' || c == '{' || c == '}') {
+            m_out.append('\\');
+            m_out.append(char(c));
+        } else if (c >= 0x20 && c < 0x7F) {
+            m_out.append(char(c));
+        } else if (c >= 0x80) {
+            unicodeOnly(c);
+            m_out.append(' ');
+        }
+    }
     m_needDelimiter = false;
-    writeText(text, props);
 }
 
 void Writer::writeComment(const Comment &comment)
