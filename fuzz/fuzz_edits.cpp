@@ -12,7 +12,9 @@
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(*argc, *argv);
+    // Left to the end of the process: torn down by the exit handlers, after Qt's own
+    // statics, the application would crash there.
+    new QApplication(*argc, *argv);
     plat::initApplication();
     return 0;
 }
