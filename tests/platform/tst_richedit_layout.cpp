@@ -374,8 +374,8 @@ void TestRichEditLayout::linesMatchTheStockLayout_data()
     QTest::addColumn<bool>("wrap");
     const QDir corpus(QStringLiteral(VEMRA_SHARED_DIR "/rtf-corpus"));
     const QStringList files = corpus.entryList({"*.rtf"}, QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        QSKIP("the shared RTF corpus is missing");
+    // A missing corpus is a broken set-up, not a pass.
+    QVERIFY2(!files.isEmpty(), qPrintable("the shared RTF corpus is missing: " + corpus.path()));
     for (const QString &file : files) {
         QTest::newRow(qPrintable(file + ", wrap on")) << corpus.filePath(file) << true;
         QTest::newRow(qPrintable(file + ", wrap off")) << corpus.filePath(file) << false;
@@ -467,8 +467,7 @@ void TestRichEditLayout::caretsAndHitsMatchTheStockLayout()
     QFETCH(bool, wrap);
     QFETCH(int, width);
     auto edit = corpusEditor(file, wrap, width);
-    if (!edit)
-        QSKIP("the shared RTF corpus is missing");
+    QVERIFY2(edit, qPrintable("the shared RTF corpus is missing: " + file));
     edit->finishLayout();
     QTextDocument *doc = edit->document();
     const std::unique_ptr<QTextDocument> stock = stockCopy(doc);
@@ -509,8 +508,7 @@ void TestRichEditLayout::scrollBarsFollowTheText()
     QFETCH(bool, wrap);
     QFETCH(int, width);
     auto edit = corpusEditor(file, wrap, width);
-    if (!edit)
-        QSKIP("the shared RTF corpus is missing");
+    QVERIFY2(edit, qPrintable("the shared RTF corpus is missing: " + file));
     QTest::qWait(300);
     const QSizeF size = edit->document()->documentLayout()->documentSize();
     QScrollBar *bar = wrap ? edit->verticalScrollBar() : edit->horizontalScrollBar();
