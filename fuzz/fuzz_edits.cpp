@@ -12,8 +12,8 @@
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Left to the end of the process: torn down by the exit handlers, after Qt's own
-    // statics, the application would crash there.
+    // Never destroyed: libFuzzer ends the run through exit(), after Qt's own statics are
+    // gone, and an application object torn down then crashes in its input devices.
     new QApplication(*argc, *argv);
     plat::initApplication();
     return 0;
