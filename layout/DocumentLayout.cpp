@@ -82,6 +82,7 @@ void DocumentLayout::finishChange()
 void DocumentLayout::reportSize()
 {
     m_sizeUnreported = false;
+    m_sinceReport.start();
     const QSizeF size = documentSize();
     if (size == m_reportedSize)
         return;
@@ -256,7 +257,10 @@ void DocumentLayout::layoutSlice()
         ++n;
     }
     m_scanFrom = m_pending > 0 ? nextPending(n) : int(m_paragraphs.size());
-    reportSize();
+    // While the background layout goes on, the new size goes out a few times a second: each
+    // report repaints the scroll bars, which cost more than the paragraphs of a slice.
+    if (m_pending == 0 || !m_sinceReport.isValid() || m_sinceReport.elapsed() >= ReportInterval)
+        reportSize();
     scheduleBackground();
 }
 
