@@ -3,6 +3,7 @@
 #include "rtf/CodePage.h"
 #include "rtf/Indents.h"
 #include "rtf/RunFormat.h"
+#include "rtf/Scripts.h"
 #include "rtf/Units.h"
 
 #include <QHash>
@@ -78,6 +79,11 @@ private:
     qsizetype m_capacity = 0;
 };
 
+bool hasRightToLeft(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0590 && isRightToLeft(c.unicode()); });
+}
+
 struct FontEntry
 {
     QString name;
@@ -109,6 +115,7 @@ private:
     void writeParagraphProps(const QTextBlock &block);
     void writeParagraph(const QTextBlock &block);
     void writeRun(QStringView text, const RunProps &props);
+    void writeAssociated(const RunProps &props);
     void writeProps(const RunProps &props);
     void writeText(QStringView text, const RunProps &props);
     void writeAscii(char16_t c, const CodePage *page, bool delimit);
@@ -519,24 +526,44 @@ void Writer::writeParagraph(const QTextBlock &block)
 
 void Writer::writeRun(QStringView text, const RunProps &props)
 {
-    if (props.highlight == 0 && props.run.vertical == RunFormat::Vertical::Normal) {
+    const bool rightToLeft = hasRightToLeft(text);
+    if (props.highlight == 0 && props.run.vertical == RunFormat::Vertical::Normal && !rightToLeft) {
         writeProps(props);
         writeText(text, props);
         return;
     }
     // A highlight, a superscript or a subscript is written in a group of its own and ends
     // with it: readers differ on the words that end them (one takes \highlight0 for black,
-    // one drops raised text that a group does not hold, one ignores \nosupersub).
+    // one drops raised text that a group does not hold, one ignores \nosupersub). So is
+    // right-to-left text, whose associated properties then end with it too.
     const RunProps outside = m_current;
     const bool outsideValid = m_currentValid;
     m_out.append('{');
     m_needDelimiter = false;
+    if (rightToLeft)
+        writeAssociated(props);
     writeProps(props);
     writeText(text, props);
     m_out.append('}');
     m_needDelimiter = false;
     m_current = outside;
     m_currentValid = outsideValid;
+}
+
+void Writer::writeAssociated(const RunProps &p)
+{
+    // Readers show right-to-left letters in the face, size and styles that follow \rtlch
+    // (RTF 1.9.1's associated character properties), not in those of \f, \fs, \b and \i;
+    // \ltrch then leads to the run's own words, as word processors write them.
+    m_out.append("\\rtlch\\fcs1");
+    word("af", p.font);
+    word("afs", p.halfPoints);
+    if (p.run.bold)
+        m_out.append("\\ab");
+    if (p.run.italic)
+        m_out.append("\\ai");
+    m_out.append("\\ltrch\\fcs0");
+    m_needDelimiter = true;
 }
 
 QByteArray Writer::write()
