@@ -33,7 +33,7 @@ void TestEndToEndX11::init()
     QVERIFY(m_folder.isValid());
     m_session = std::make_unique<X11Session>();
     if (!m_session->start())
-        QSKIP(qPrintable(QStringLiteral("no X server for the end-to-end test: ") + m_session->whyNot()));
+        QFAIL(qPrintable(QStringLiteral("no X server for the end-to-end test: ") + m_session->whyNot()));
 }
 
 void TestEndToEndX11::openTypeSaveClose()
