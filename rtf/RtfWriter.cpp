@@ -6,6 +6,7 @@
 #include "rtf/Objects.h"
 #include "rtf/OutputBuffer.h"
 #include "rtf/RunFormat.h"
+#include "rtf/Scripts.h"
 #include "rtf/Tokenizer.h"
 #include "rtf/Units.h"
 
@@ -40,6 +41,11 @@ struct RunProps
     bool attached = false; // the format holds objects, fields, notes or kept groups
 };
 
+bool hasRightToLeft(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0590 && isRightToLeft(c.unicode()); });
+}
+
 struct FontEntry
 {
     QString name;
@@ -68,15 +74,19 @@ private:
     int colorIndex(QRgb rgb);
 
     void writeHeader();
-    void writeParagraph(const QTextBlock &block);
     // Its alignment, indents and list; the list's marker text for older readers only when
     // the paragraph begins.
     void writeParagraphProps(const QTextBlock &block, bool marker = true);
+    void writeParagraph(const QTextBlock &block);
+    // A run of text, in a group of its own where it is raised, highlighted or right to left;
+    // a note's number as the word that stands for it.
+    void writeRun(QStringView text, const RunProps &props, bool autoNumber = false);
+    void writeAssociated(const RunProps &props);
     void writeProps(const RunProps &props);
     void writeText(QStringView text, const RunProps &props);
-    // A run of text, in a group of its own where it is raised or highlighted; a note's
-    // number as the word that stands for it.
-    void writeRun(QStringView text, const RunProps &props, bool autoNumber);
+    void writeAscii(char16_t c, const CodePage *page, bool delimit);
+    bool writeSymbol(char16_t c, bool delimit);
+    bool writeEncoded(char16_t c, const CodePage &page);
 
     // Pictures, fields, notes, comments and kept groups (the end of this file).
     void collectAttached(const QTextCharFormat &format);
@@ -155,7 +165,6 @@ private:
     QList<QByteArray> m_ranges;
     QByteArray m_lastObject; // the object whose result was written last
 };
-
 
 void Writer::unicodeOnly(char16_t unit)
 {
@@ -372,84 +381,92 @@ void Writer::writeText(QStringView text, const RunProps &props)
         // Only a raw character can run into the control word before it.
         const bool delimit = m_needDelimiter;
         m_needDelimiter = false;
-        if (c < 0x80) {
-            switch (c) {
-            case '\\':
-            case '{':
-            case '}':
-                if (page) {
-                    m_out.append('\\');
-                    m_out.append(char(c));
-                } else {
-                    unicode(c); // a symbol font would read the byte as a glyph
-                }
-                break;
-            case '\t':
-                m_out.append("\\tab ");
-                break;
-            default:
-                if (c >= 0x20 && c != 0x7F) {
-                    if (page) {
-                        if (delimit)
-                            m_out.append(' ');
-                        m_out.append(char(c));
-                    } else {
-                        unicode(c);
-                    }
-                } else {
-                    m_needDelimiter = delimit; // nothing written
-                }
-                break;
-            }
-            continue;
-        }
-        switch (c) {
-        case 0x2028:
-            m_out.append("\\line ");
-            continue;
-        case 0x00A0:
-            m_out.append("\\~");
-            continue;
-        case 0x00AD:
-            m_out.append("\\-");
-            continue;
-        case 0x2011:
-            m_out.append("\\_");
-            continue;
-        case 0x2029:
-        case 0xFDD0:
-        case 0xFDD1:
-        case 0xFFFC:
-            // Frame and object markers have no text of their own.
-            m_needDelimiter = delimit;
-            continue;
-        default:
-            break;
-        }
-        if (page) {
-            unsigned char bytes[4];
-            // Characters beyond the 16-bit plane are written as \uN pairs only.
-            const int n = QChar::isSurrogate(c) ? 0 : m_converter.fromUnicode(*page, c, bytes);
-            if (n > 0) {
-                // Readers that know \uN take the character from it (some ignore the code
-                // page); the others take the code page's bytes that follow as its fallback.
-                static const char hex[] = "0123456789abcdef";
-                if (m_unicodeFirst) {
-                    if (n == 2)
-                        m_out.append("\\uc2");
-                    unicodeOnly(c);
-                }
-                for (int b = 0; b < n; ++b) {
-                    char esc[4] = {'\\', '\'', hex[bytes[b] >> 4], hex[bytes[b] & 15]};
-                    m_out.append(esc, 4);
-                }
-                if (m_unicodeFirst && n == 2)
-                    m_out.append("\\uc1 ");
-                continue;
-            }
-        }
-        unicode(c);
+        if (c < 0x80)
+            writeAscii(c, page, delimit);
+        else if (!writeSymbol(c, delimit) && !(page && writeEncoded(c, *page)))
+            unicode(c);
     }
+}
+
+void Writer::writeAscii(char16_t c, const CodePage *page, bool delimit)
+{
+    switch (c) {
+    case '\\':
+    case '{':
+    case '}':
+        if (page) {
+            m_out.append('\\');
+            m_out.append(char(c));
+        } else {
+            unicode(c); // a symbol font would read the byte as a glyph
+        }
+        return;
+    case '\t':
+        m_out.append("\\tab ");
+        return;
+    default:
+        if (c < 0x20 || c == 0x7F) {
+            m_needDelimiter = delimit; // nothing written
+        } else if (page) {
+            if (delimit)
+                m_out.append(' ');
+            m_out.append(char(c));
+        } else {
+            unicode(c);
+        }
+        return;
+    }
+}
+
+bool Writer::writeSymbol(char16_t c, bool delimit)
+{
+    switch (c) {
+    case 0x2028:
+        m_out.append("\\line ");
+        return true;
+    case 0x00A0:
+        m_out.append("\\~");
+        return true;
+    case 0x00AD:
+        m_out.append("\\-");
+        return true;
+    case 0x2011:
+        m_out.append("\\_");
+        return true;
+    case 0x2029:
+    case 0xFDD0:
+    case 0xFDD1:
+    case 0xFFFC:
+        // Frame and object markers have no text of their own.
+        m_needDelimiter = delimit;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Writer::writeEncoded(char16_t c, const CodePage &page)
+{
+    unsigned char bytes[4];
+    // Characters beyond the 16-bit plane are written as \uN pairs only.
+    const int n = QChar::isSurrogate(c) ? 0 : m_converter.fromUnicode(page, c, bytes);
+    if (n == 0)
+        return false;
+    // Readers that know \uN take the character from it (some ignore the code page); the
+    // others take the code page's bytes that follow as its fallback.
+    static const char hex[] = "0123456789abcdef";
+    if (m_unicodeFirst) {
+        if (n == 2)
+            m_out.append("\\uc2");
+        unicodeOnly(c);
+    }
+    for (int b = 0; b < n; ++b) {
+        char esc[4] = {'\\', '\'', hex[bytes[b] >> 4], hex[bytes[b] & 15]};
+        m_out.append(esc, 4);
+    }
+    if (m_unicodeFirst && n == 2)
+        m_out.append("\\uc1 ");
+    return true;
 }
 
 void Writer::writeParagraphProps(const QTextBlock &block, bool marker)
@@ -498,37 +515,6 @@ void Writer::writeParagraphProps(const QTextBlock &block, bool marker)
     }
 }
 
-void Writer::writeRun(QStringView text, const RunProps &props, bool autoNumber)
-{
-    const auto content = [&] {
-        if (autoNumber) {
-            m_out.append("\\chftn");
-            m_needDelimiter = true;
-        } else {
-            writeText(text, props);
-        }
-    };
-    if (props.highlight == 0 && props.run.vertical == RunFormat::Vertical::Normal) {
-        writeProps(props);
-        content();
-        return;
-    }
-    // A highlight, a superscript or a subscript is written in a group of its own and
-    // ends with it: readers differ on the words that end them (one takes \highlight0
-    // for black, one drops raised text that a group does not hold, one ignores
-    // \nosupersub).
-    const RunProps outside = m_current;
-    const bool outsideValid = m_currentValid;
-    m_out.append('{');
-    m_needDelimiter = false;
-    writeProps(props);
-    content();
-    m_out.append('}');
-    m_needDelimiter = false;
-    m_current = outside;
-    m_currentValid = outsideValid;
-}
-
 void Writer::writeParagraph(const QTextBlock &block)
 {
     m_block = block;
@@ -559,7 +545,7 @@ void Writer::writeParagraph(const QTextBlock &block)
             rangesTo({});
         }
         m_lastObject.clear();
-        writeRun(part, props, false);
+        writeRun(part, props);
     }
     if (!wroteRun) {
         // An empty paragraph keeps its character format, the size of its line.
@@ -568,6 +554,56 @@ void Writer::writeParagraph(const QTextBlock &block)
     for (const KeptGroup &g : keptAtEnd(block.blockFormat()))
         writeKept(g);
     closeFieldsAtParagraphEnd(block);
+}
+
+void Writer::writeRun(QStringView text, const RunProps &props, bool autoNumber)
+{
+    const auto content = [&] {
+        if (autoNumber) {
+            m_out.append("\\chftn");
+            m_needDelimiter = true;
+        } else {
+            writeText(text, props);
+        }
+    };
+    const bool rightToLeft = !autoNumber && hasRightToLeft(text);
+    if (props.highlight == 0 && props.run.vertical == RunFormat::Vertical::Normal && !rightToLeft) {
+        writeProps(props);
+        content();
+        return;
+    }
+    // A highlight, a superscript or a subscript is written in a group of its own and ends
+    // with it: readers differ on the words that end them (one takes \highlight0 for black,
+    // one drops raised text that a group does not hold, one ignores \nosupersub). So is
+    // right-to-left text, whose associated properties then end with it too.
+    const RunProps outside = m_current;
+    const bool outsideValid = m_currentValid;
+    m_out.append('{');
+    m_needDelimiter = false;
+    if (rightToLeft)
+        writeAssociated(props);
+    writeProps(props);
+    content();
+    m_out.append('}');
+    m_needDelimiter = false;
+    m_current = outside;
+    m_currentValid = outsideValid;
+}
+
+void Writer::writeAssociated(const RunProps &p)
+{
+    // Readers show right-to-left letters in the face, size and styles that follow \rtlch
+    // (RTF 1.9.1's associated character properties), not in those of \f, \fs, \b and \i;
+    // \ltrch then leads to the run's own words, as word processors write them.
+    m_out.append("\\rtlch\\fcs1");
+    word("af", p.font);
+    word("afs", p.halfPoints);
+    if (p.run.bold)
+        m_out.append("\\ab");
+    if (p.run.italic)
+        m_out.append("\\ai");
+    m_out.append("\\ltrch\\fcs0");
+    m_needDelimiter = true;
 }
 
 QByteArray Writer::write()
