@@ -13,9 +13,15 @@
 
 namespace objects_test {
 
+inline QString sha256(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// A picture: its type, its bytes' count and the start of their hash, its words.
 inline QString describePicture(const rtf::Picture &p)
 {
-    QString s = QStringLiteral("[picture %1 %2 bytes").arg(QString::fromLatin1(p.kind)).arg(p.data.size());
+    QString s = QStringLiteral("[picture %1 %2 bytes %3").arg(QString::fromLatin1(p.kind)).arg(p.data.size()).arg(sha256(p.data).left(8));
     if (p.goal.width() != -1 || p.goal.height() != -1)
         s += QStringLiteral(" goal %1x%2").arg(p.goal.width()).arg(p.goal.height());
     if (p.scaleX != 100 || p.scaleY != 100)
@@ -85,7 +91,7 @@ private:
         for (const rtf::Field &field : rtf::fieldsOf(format)) {
             if (!m_fieldNumbers.contains(field.id))
                 m_fieldNumbers.insert(field.id, int(m_fieldNumbers.size()) + 1);
-            carries << QStringLiteral("field %1 %2%3").arg(m_fieldNumbers.value(field.id)).arg(field.instructionText().trimmed(),
+            carries << QStringLiteral("field %1 %2%3").arg(m_fieldNumbers.value(field.id)).arg(QString::fromLatin1(field.instruction).trimmed(),
                                                                                               QString::fromLatin1(field.flags));
         }
         if (format.isAnchor())
@@ -110,11 +116,6 @@ private:
 inline QString describe(const QTextDocument &doc)
 {
     return Describer().run(doc);
-}
-
-inline QString sha256(const QByteArray &bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 } // namespace objects_test
