@@ -141,6 +141,8 @@ void DocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
 
     Paragraph *inPlace = !newText && geometry == m_geometry && delta == 0 && first == last
                              ? &m_paragraphs[size_t(first)] : nullptr;
+    if (inPlace)
+        inPlace->objects = -1; // the change may have brought one or taken it away
     if (inPlace && inPlace->pieces && wantsPieces(firstBlock)) {
         // A paragraph in pieces changed within itself: its pieces away from the change stay.
         inPlace->pieces->edit(from - firstBlock.position(), charsRemoved, charsAdded, firstBlock.length() - 1);
