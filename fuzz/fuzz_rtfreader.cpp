@@ -28,5 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort(); // our own output must always read as RTF
     if (again.toPlainText() != document.toPlainText())
         std::abort(); // nor may a round trip change the text
+    if (rtf::writeRtf(&again) != written)
+        std::abort(); // and what it wrote, it writes again as it read it
     return 0;
 }

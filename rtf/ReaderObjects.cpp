@@ -239,6 +239,10 @@ void Reader::objectGroupClosed(const GroupState &closing, const GroupState &pare
         m_instruction.end();
         break;
     case Dest::Part:
+        // The open paragraph ends with the group's properties, as if a \par ended it there.
+        m_state.groups.push_back(closing);
+        m_parts.back()->finish();
+        m_state.groups.pop_back();
         endPart(parent);
         break;
     case Dest::Kept: {
@@ -335,10 +339,10 @@ void Reader::beginPart(Word word, const Token &t, Dest dest)
 
 void Reader::endPart(const GroupState &)
 {
+    const QByteArray rtf = m_parts.back()->finish();
     std::unique_ptr<PartReader> part = std::move(m_parts.back());
     m_parts.pop_back();
     m_handlers[std::size_t(Dest::Part)] = m_parts.empty() ? static_cast<Destination *>(&m_body) : &m_parts.back()->text;
-    const QByteArray rtf = part->finish();
     BodyText *text = textOf(part->parent);
     switch (part->word) {
     case Word::HeaderFooter:
@@ -686,8 +690,12 @@ bool InfoReader::word(Word word, const Token &t)
 
 QByteArray PartReader::finish()
 {
-    text.finish();
-    return writeRtf(&document);
+    if (!finished) {
+        text.finish();
+        rtf = writeRtf(&document);
+        finished = true;
+    }
+    return rtf;
 }
 
 } // namespace rtf::reader

@@ -124,7 +124,8 @@ struct PartReader
         document.setUndoRedoEnabled(false);
         text.begin();
     }
-    // The part's text, as an RTF document of its own.
+    // The part's text, as an RTF document of its own; its open paragraph ends in the
+    // properties of the group being read the first time this is asked.
     QByteArray finish();
 
     QTextDocument document;
@@ -134,6 +135,8 @@ struct PartReader
     Dest parent; // where the part stands: the body, or another part
     bool endnote = false;
     Comment comment;
+    bool finished = false;
+    QByteArray rtf;
 };
 
 } // namespace rtf::reader

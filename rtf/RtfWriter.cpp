@@ -872,7 +872,9 @@ void Writer::writeSubDocument(const QByteArray &rtf)
     m_currentValid = false;
     for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
         writeParagraph(b);
-        if (b.next().isValid())
+        // No break after the last paragraph, as word processors write notes, unless it is an
+        // empty one after others: a reader would not count it without its break.
+        if (b.next().isValid() || (b.length() == 1 && b != document->begin()))
             m_out.append("\\par\n");
     }
     fieldsTo({});

@@ -141,10 +141,52 @@ void BM_WriteBigLo(benchmark::State &state)
     state.SetBytesProcessed(bytes);
 }
 
+// 200 PNG pictures of about 200 KB each among paragraphs (bench/inputs): 80 MB of hex.
+const QByteArray &pictures()
+{
+    static const QByteArray data = [] {
+        QFile file(QStringLiteral(PICTURES_RTF));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", PICTURES_RTF);
+        return file.readAll();
+    }();
+    return data;
+}
+
+void BM_ReadPictures(benchmark::State &state)
+{
+    const QByteArray &data = pictures();
+    for (auto _ : state) {
+        auto doc = std::make_unique<QTextDocument>();
+        if (!rtf::readRtf(data, doc.get()))
+            state.SkipWithError("not read as RTF");
+        benchmark::DoNotOptimize(doc->blockCount());
+        state.PauseTiming();
+        doc.reset();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
+}
+
+void BM_WritePictures(benchmark::State &state)
+{
+    QTextDocument doc;
+    rtf::readRtf(pictures(), &doc);
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        const QByteArray rtf = rtf::writeRtf(&doc);
+        bytes += rtf.size();
+        benchmark::DoNotOptimize(rtf.data());
+    }
+    state.SetBytesProcessed(bytes);
+}
+
 // Peak memory first, before the other benchmarks have grown the process.
 BENCHMARK(BM_ReadBigLo)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_BuildSameDocumentDirectly)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_WriteBigLo)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReadPictures)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_WritePictures)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace
 

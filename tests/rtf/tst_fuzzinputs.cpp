@@ -1,5 +1,6 @@
 // The inputs the fuzzer found, and the smallest forms of bad input, replayed in every build:
-// each reads without a crash, and what is written of it reads back to the same text.
+// each reads without a crash, and what is written of it reads back to the same text and
+// is written again the same.
 #include "rtf/Rtf.h"
 
 #include <QDir>
@@ -44,6 +45,8 @@ void TestFuzzInputs::input()
     QTextDocument again;
     QVERIFY2(rtf::readRtf(written, &again), written.constData());
     QCOMPARE(again.toPlainText(), document.toPlainText());
+    // What it wrote, it writes again as it read it.
+    QCOMPARE(rtf::writeRtf(&again), written);
 }
 
 QTEST_MAIN(TestFuzzInputs)
