@@ -138,6 +138,8 @@ public:
     void finishLayout();
     // True when the background layout has reached every paragraph.
     bool layoutComplete() const;
+    // Pictures still being decoded for painting (each shows when it is ready).
+    int picturesPending() const;
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 

@@ -89,6 +89,7 @@ private:
         Dest dest;         // where its result shows
         QByteArray instruction;
         QByteArray flags;
+        BodyText::Mark begin; // where the text stood when it began
         std::optional<BodyText::Mark> result;
     };
     struct Wrapper // a shape or an object

@@ -141,7 +141,7 @@ bool Reader::beginObject(Word word, const Token &t, bool star)
     case Word::Field:
         if (!text)
             return false;
-        m_fields.push_back({m_state.groups.size(), group().start, dest, {}, {}, {}});
+        m_fields.push_back({m_state.groups.size(), group().start, dest, {}, {}, textOf(dest)->mark(), {}});
         return true;
     case Word::FieldInstruction:
         if (m_fields.empty() || m_fields.back().depth >= m_state.groups.size())
@@ -272,10 +272,13 @@ void Reader::objectGroupClosed(const GroupState &closing, const GroupState &pare
         if (!text)
             break;
         KeptGroup kept = keptGroup(object.start);
-        if (object.result && text->since(*object.result))
-            text->tag(*object.result, [kept](QTextCharFormat &f) { setObject(f, kept); });
-        else
+        if (!object.result || !text->since(*object.result)) {
             text->keepBefore(std::move(kept));
+        } else if (text->mark().paragraph == object.result->paragraph) {
+            // Written as it came in place of its result; a result of paragraphs (which the
+            // object would bring again) stays only as the text it shows.
+            text->tag(*object.result, [kept](QTextCharFormat &f) { setObject(f, kept); });
+        }
         break;
     }
     case Dest::Collect:
@@ -320,8 +323,10 @@ void Reader::endField()
         });
         return;
     }
-    // Nothing shows of it: it is kept as it came.
-    text->keepBefore(keptGroup(field.start));
+    // Nothing shows of it: it is kept as it came. Text of a broken one outside its result
+    // was read where it stands, and is not kept twice.
+    if (!text->since(field.begin))
+        text->keepBefore(keptGroup(field.start));
 }
 
 void Reader::beginPart(Word word, const Token &t, Dest dest)

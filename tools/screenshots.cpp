@@ -210,8 +210,8 @@ int main(int argc, char **argv)
     plat::TApplication app(argc, argv);
     plat::initApplication();
     const QStringList args = QApplication::arguments().mid(1);
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: vemra_screenshots <output folder> <sample document>\n");
+    if (args.size() != 2 && args.size() != 3) {
+        std::fprintf(stderr, "usage: vemra_screenshots <output folder> <sample document> [document with objects]\n");
         return 2;
     }
     outDir = args.at(0);
@@ -284,6 +284,16 @@ int main(int argc, char **argv)
     capture(QStringLiteral("error"), [] {
         Form1->memo1->Lines().LoadFromFile(QStringLiteral("/nonexistent/letter.rtf"));
     });
+
+    // Pictures, links and notes, in a document of their own.
+    if (args.size() == 3) {
+        Form1->memo1->Lines().LoadFromFile(args.at(2));
+        Form1->memo1->finishLayout();
+        // Pictures decoded in the background show before the picture is taken.
+        waitFor([] { return Form1->memo1->picturesPending() == 0; });
+        Form1->memo1->setSelStart(0);
+        shoot(Form1, QStringLiteral("objects"));
+    }
 
     Form1->memo1->setModified(false);
     DestroyWindowSet();
