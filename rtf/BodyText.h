@@ -79,6 +79,7 @@ public:
     {
         int paragraph = 0;    // its number in the document
         qsizetype offset = 0; // in its text
+        std::size_t kept = 0; // the groups kept in the paragraph before it
     };
     using Change = std::function<void(QTextCharFormat &)>;
     // Where the next character will stand.
@@ -93,6 +94,8 @@ public:
     void appendObject(const QTextCharFormat &object);
     // A group written back before the next character, or at the paragraph's end.
     void keepBefore(KeptGroup group);
+    // Drops the groups kept since the mark, in its paragraph (a group kept whole holds them).
+    void dropKeptSince(const Mark &mark);
     // A note's own mark (\chftn) shows its number: in a note's text, the note's.
     void setOwnNumber(int number) { m_ownNumber = number; }
 

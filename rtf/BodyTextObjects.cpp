@@ -15,7 +15,7 @@ BodyText::Mark BodyText::mark()
     flushLead();
     flushSurrogate();
     // Cells ended before it put their tabs in first.
-    return {m_paragraphs, m_para.text.size() + m_para.pendingCells};
+    return {m_paragraphs, m_para.text.size() + m_para.pendingCells, m_para.kept.size()};
 }
 
 bool BodyText::since(const Mark &mark) const
@@ -65,6 +65,12 @@ void BodyText::keepBefore(KeptGroup group)
     flushLead();
     flushSurrogate();
     m_para.kept.emplace_back(m_para.text.size() + m_para.pendingCells, std::move(group));
+}
+
+void BodyText::dropKeptSince(const Mark &mark)
+{
+    if (mark.paragraph == m_paragraphs && mark.kept < m_para.kept.size())
+        m_para.kept.resize(mark.kept);
 }
 
 void BodyText::changeInDocument(int from, int to, const Change &change)

@@ -325,8 +325,10 @@ void Reader::endField()
     }
     // Nothing shows of it: it is kept as it came. Text of a broken one outside its result
     // was read where it stands, and is not kept twice.
-    if (!text->since(field.begin))
+    if (!text->since(field.begin)) {
+        text->dropKeptSince(field.begin);
         text->keepBefore(keptGroup(field.start));
+    }
 }
 
 void Reader::beginPart(Word word, const Token &t, Dest dest)

@@ -766,10 +766,8 @@ void Writer::writeAttached(const QTextFragment &fragment, QStringView part, cons
     const QTextCharFormat format = fragment.charFormat();
     fieldsTo(fieldsForWriting(format));
     rangesTo(commentRangesOf(format));
-    for (const KeptGroup &g : keptBefore(format))
-        writeKept(g);
     if (const std::optional<KeptGroup> object = objectOf(format)) {
-        // An object's result is written as the object, once.
+        // An object's result is written as the object, once; the groups kept in it are in it.
         if (object->rtf != m_lastObject) {
             writeProps(props);
             writeKept(*object);
@@ -778,6 +776,8 @@ void Writer::writeAttached(const QTextFragment &fragment, QStringView part, cons
         return;
     }
     m_lastObject.clear();
+    for (const KeptGroup &g : keptBefore(format))
+        writeKept(g);
     if (const std::optional<Picture> picture = Picture::of(format)) {
         for (qsizetype k = 0; k < part.size(); ++k) {
             writeProps(props);

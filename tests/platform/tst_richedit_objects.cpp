@@ -116,6 +116,7 @@ private slots:
     void typingBesideObjects_data();
     void typingBesideObjects();
     void deletingTheMarkDeletesItsNote();
+    void aNewDocumentHoldsNoneOfTheLast();
     void tooltips_data();
     void tooltips();
     void ctrlClickOpensWebAndMailLinksOnly_data();
@@ -193,6 +194,16 @@ void TestRichEditObjects::deletingTheMarkDeletesItsNote()
     QVERIFY(!rtf::writeRtf(edit->document()).contains("footnote"));
     edit->Undo();
     QCOMPARE(describe(*edit->document()), before);
+}
+
+void TestRichEditObjects::aNewDocumentHoldsNoneOfTheLast()
+{
+    // Headers, the information and the document's kept groups belong to the file read.
+    auto edit = editorOf(doc("{\\info{\\title T}}{\\header head}{\\*\\userprops x}body"));
+    QVERIFY(rtf::writeRtf(edit->document()).contains("{\\header "));
+    edit->Lines().Clear();
+    const QByteArray written = rtf::writeRtf(edit->document());
+    QVERIFY2(!written.contains("header") && !written.contains("info") && !written.contains("userprops"), written.constData());
 }
 
 void TestRichEditObjects::tooltips_data()
