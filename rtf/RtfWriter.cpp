@@ -43,7 +43,12 @@ struct RunProps
 
 bool hasRightToLeft(QStringView text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0590 && isRightToLeft(c.unicode()); });
+    // Every character is looked at, without a branch: the loop runs in vector steps.
+    const char16_t *chars = text.utf16();
+    unsigned found = 0;
+    for (qsizetype k = 0; k < text.size(); ++k)
+        found |= unsigned(isRightToLeft(chars[k]));
+    return found != 0;
 }
 
 struct FontEntry
@@ -67,7 +72,8 @@ public:
 
 private:
     void collect();
-    RunProps propsOf(const QTextFragment &fragment);
+    // Valid until the next format is met: collect() meets them all before the writing.
+    const RunProps &propsOf(const QTextFragment &fragment);
     RunProps propsOfBlock(const QTextBlock &block);
     RunProps makeProps(const QTextCharFormat &format);
     int fontIndex(const QString &name, int charset);
@@ -154,6 +160,7 @@ private:
     const QTextDocument *m_writing = nullptr;
     QTextBlock m_block; // the paragraph being written
     QHash<QByteArray, std::shared_ptr<QTextDocument>> m_subDocuments; // by their RTF
+    QHash<std::pair<const QTextDocument *, int>, RunProps> m_subProps; // by document and format index
     struct OpenField
     {
         Field field;
@@ -222,14 +229,20 @@ RunProps Writer::makeProps(const QTextCharFormat &format)
     return p;
 }
 
-RunProps Writer::propsOf(const QTextFragment &fragment)
+const RunProps &Writer::propsOf(const QTextFragment &fragment)
 {
-    // Format indices are the document's own: a note's or a header's are not cached.
-    if (m_writing != m_document)
-        return makeProps(fragment.charFormat());
+    // Format indices are a document's own: a note's or a header's are kept apart, found
+    // while collecting, as the document's are.
+    if (m_writing != m_document) {
+        const std::pair<const QTextDocument *, int> key{m_writing, fragment.charFormatIndex()};
+        auto it = m_subProps.constFind(key);
+        if (it == m_subProps.constEnd())
+            it = m_subProps.insert(key, makeProps(fragment.charFormat()));
+        return it.value();
+    }
     const int index = fragment.charFormatIndex();
-    auto it = m_props.find(index);
-    if (it == m_props.end())
+    auto it = m_props.constFind(index);
+    if (it == m_props.constEnd())
         it = m_props.insert(index, makeProps(fragment.charFormat()));
     return it.value();
 }
