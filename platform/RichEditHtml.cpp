@@ -7,9 +7,7 @@
 #include "rtf/Objects.h"
 #include "rtf/Units.h"
 
-#include <QBuffer>
 #include <QHash>
-#include <QImageWriter>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -31,15 +29,6 @@ protected:
     QVariant loadResource(int, const QUrl &) override { return QVariant(); }
 };
 
-QByteArray pngOf(const QImage &image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
-    return png;
-}
-
 // A picture as a data address for HTML; empty for one no browser can show (a metafile).
 QString dataUrlOf(const rtf::Picture &picture)
 {
@@ -55,7 +44,7 @@ QString dataUrlOf(const rtf::Picture &picture)
         const QImage image = picture.decode();
         if (image.isNull())
             return QString();
-        bytes = pngOf(image);
+        bytes = rtf::pictureOfImage(image).data;
         mime = "image/png";
     }
     return QStringLiteral("data:%1;base64,%2").arg(QLatin1String(mime), QLatin1String(bytes.toBase64()));

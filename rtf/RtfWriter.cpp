@@ -95,6 +95,9 @@ private:
     bool writeEncoded(char16_t c, const CodePage &page);
 
     // Pictures, fields, notes, comments and kept groups (the end of this file).
+    // The fonts, colours, notes and kept groups of a paragraph, of the selection only unless
+    // whole.
+    void collectBlock(const QTextBlock &block, bool whole);
     void collectAttached(const QTextCharFormat &format);
     void collectSubDocument(const QByteArray &rtf);
     void collectKept(const KeptGroup &group);
@@ -278,19 +281,7 @@ void Writer::collect()
     m_writing = m_document;
     QTextBlock block = m_document->findBlock(m_start);
     while (block.isValid() && (m_whole || block.position() <= m_end)) {
-        if (block.textList())
-            m_anyBullet = true;
-        if (block.begin().atEnd())
-            propsOfBlock(block);
-        for (const KeptGroup &g : keptAtEnd(block.blockFormat()))
-            collectKept(g);
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment f = it.fragment();
-            if (!m_whole && (f.position() + f.length() <= m_start || f.position() >= m_end))
-                continue;
-            if (propsOf(f).attached)
-                collectAttached(f.charFormat());
-        }
+        collectBlock(block, m_whole);
         block = block.next();
     }
     if (m_whole) {
@@ -669,20 +660,26 @@ void Writer::collectSubDocument(const QByteArray &rtf)
     m_subDocuments.insert(rtf, document);
     const QTextDocument *writing = m_writing;
     m_writing = document.get();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        if (block.textList())
-            m_anyBullet = true;
-        if (block.begin().atEnd())
-            propsOfBlock(block);
-        for (const KeptGroup &g : keptAtEnd(block.blockFormat()))
-            collectKept(g);
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment f = it.fragment();
-            if (propsOf(f).attached)
-                collectAttached(f.charFormat());
-        }
-    }
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        collectBlock(block, true);
     m_writing = writing;
+}
+
+void Writer::collectBlock(const QTextBlock &block, bool whole)
+{
+    if (block.textList())
+        m_anyBullet = true;
+    if (block.begin().atEnd())
+        propsOfBlock(block);
+    for (const KeptGroup &g : keptAtEnd(block.blockFormat()))
+        collectKept(g);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (!whole && (f.position() + f.length() <= m_start || f.position() >= m_end))
+            continue;
+        if (propsOf(f).attached)
+            collectAttached(f.charFormat());
+    }
 }
 
 void Writer::collectKept(const KeptGroup &group)

@@ -443,14 +443,17 @@ BENCHMARK(LargeSelectAllBold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->It
 
 // ---- the 1.8 M-character RTF file, typed in at its top ----
 
+QByteArray readInput(const char *path)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", path);
+    return file.readAll();
+}
+
 const QByteArray &bigLo()
 {
-    static const QByteArray text = [] {
-        QFile file(QStringLiteral(BIG_LO_RTF));
-        if (!file.open(QIODevice::ReadOnly))
-            qFatal("cannot read %s", BIG_LO_RTF);
-        return file.readAll();
-    }();
+    static const QByteArray text = readInput(BIG_LO_RTF);
     return text;
 }
 
@@ -467,12 +470,7 @@ BENCHMARK(BigLoKeystrokeTop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Ite
 
 const QByteArray &pictures()
 {
-    static const QByteArray text = [] {
-        QFile file(QStringLiteral(PICTURES_RTF));
-        if (!file.open(QIODevice::ReadOnly))
-            qFatal("cannot read %s", PICTURES_RTF);
-        return file.readAll();
-    }();
+    static const QByteArray text = readInput(PICTURES_RTF);
     return text;
 }
 

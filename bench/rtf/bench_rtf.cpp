@@ -96,9 +96,9 @@ void build(QTextDocument &doc, const std::vector<Paragraph> &paragraphs)
     doc.setUndoRedoEnabled(true);
 }
 
-void BM_ReadBigLo(benchmark::State &state)
+// Reads data as RTF into a new document, each iteration.
+void readEach(benchmark::State &state, const QByteArray &data)
 {
-    const QByteArray &data = input();
     for (auto _ : state) {
         auto doc = std::make_unique<QTextDocument>();
         if (!rtf::readRtf(data, doc.get()))
@@ -109,6 +109,25 @@ void BM_ReadBigLo(benchmark::State &state)
         state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
+}
+
+// Writes the document read of data, each iteration.
+void writeEach(benchmark::State &state, const QByteArray &data)
+{
+    QTextDocument doc;
+    rtf::readRtf(data, &doc);
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        const QByteArray rtf = rtf::writeRtf(&doc);
+        bytes += rtf.size();
+        benchmark::DoNotOptimize(rtf.data());
+    }
+    state.SetBytesProcessed(bytes);
+}
+
+void BM_ReadBigLo(benchmark::State &state)
+{
+    readEach(state, input());
     state.counters["peak_rss_MB"] = peakMegabytes();
 }
 
@@ -130,15 +149,7 @@ void BM_BuildSameDocumentDirectly(benchmark::State &state)
 
 void BM_WriteBigLo(benchmark::State &state)
 {
-    QTextDocument doc;
-    rtf::readRtf(input(), &doc);
-    int64_t bytes = 0;
-    for (auto _ : state) {
-        const QByteArray rtf = rtf::writeRtf(&doc);
-        bytes += rtf.size();
-        benchmark::DoNotOptimize(rtf.data());
-    }
-    state.SetBytesProcessed(bytes);
+    writeEach(state, input());
 }
 
 // 200 PNG pictures of about 200 KB each among paragraphs (bench/inputs): 80 MB of hex.
@@ -155,30 +166,12 @@ const QByteArray &pictures()
 
 void BM_ReadPictures(benchmark::State &state)
 {
-    const QByteArray &data = pictures();
-    for (auto _ : state) {
-        auto doc = std::make_unique<QTextDocument>();
-        if (!rtf::readRtf(data, doc.get()))
-            state.SkipWithError("not read as RTF");
-        benchmark::DoNotOptimize(doc->blockCount());
-        state.PauseTiming();
-        doc.reset();
-        state.ResumeTiming();
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
+    readEach(state, pictures());
 }
 
 void BM_WritePictures(benchmark::State &state)
 {
-    QTextDocument doc;
-    rtf::readRtf(pictures(), &doc);
-    int64_t bytes = 0;
-    for (auto _ : state) {
-        const QByteArray rtf = rtf::writeRtf(&doc);
-        bytes += rtf.size();
-        benchmark::DoNotOptimize(rtf.data());
-    }
-    state.SetBytesProcessed(bytes);
+    writeEach(state, pictures());
 }
 
 // Peak memory first, before the other benchmarks have grown the process.

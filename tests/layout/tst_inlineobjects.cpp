@@ -39,11 +39,7 @@ DocumentLayout *layoutOf(const QTextDocument *doc)
 
 QByteArray pngOf(const QImage &image)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
-    return png;
+    return rtf::pictureOfImage(image).data;
 }
 
 // A picture of one colour, or of noise that compresses badly when large.

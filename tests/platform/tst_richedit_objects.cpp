@@ -25,11 +25,7 @@ namespace {
 
 QByteArray pngOf(const QImage &image)
 {
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
-    return png;
+    return rtf::pictureOfImage(image).data;
 }
 
 QByteArray redPng()
