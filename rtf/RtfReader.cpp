@@ -178,9 +178,14 @@ inline void Reader::controlSymbol(Token &t)
         destination().character('\t');
         break;
     case '\r':
-    case '\n':
-        destination().word(Word::Par, t);
+    case '\n': {
+        // A backslash before a line end is \par; the token still holds the last word's name.
+        Token par;
+        par.type = Token::ControlWord;
+        par.name = "par";
+        destination().word(Word::Par, par);
         break;
+    }
     default:
         break;
     }
