@@ -84,7 +84,10 @@ PictureCache::State PictureCache::image(const QTextFormat &format, QSize size, Q
     }
     if (d->pending.contains(key))
         return State::Pending;
-    if (picture->data.size() <= BackgroundBytes) {
+    // Few bytes can hold many pixels (a drawing in few colours): both must be small to be
+    // decoded while painting.
+    const QSize pixels = picture->data.size() <= BackgroundBytes ? picture->pixelSize() : QSize();
+    if (picture->data.size() <= BackgroundBytes && qint64(pixels.width()) * pixels.height() <= BackgroundPixels) {
         const QImage decoded = picture->decode(size);
         d->store(key, decoded);
         *image = decoded;

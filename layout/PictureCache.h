@@ -29,8 +29,9 @@ public:
     // while it is decoded in the background (ready() follows).
     State image(const QTextFormat &format, QSize size, QImage *image);
 
-    // Pictures of more bytes than this are decoded in the background.
+    // Pictures of more bytes or pixels than these are decoded in the background.
     static constexpr qsizetype BackgroundBytes = 64 * 1024;
+    static constexpr qint64 BackgroundPixels = 1024 * 1024;
     // Decoded images are kept up to this many bytes.
     static constexpr qsizetype MaxBytes = 128 * 1024 * 1024;
     // Pictures still being decoded.
