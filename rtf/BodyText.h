@@ -63,7 +63,7 @@ public:
     void beginMarker();
     void text(std::string_view text) override;
     void byte(unsigned char byte) override;
-    void character(char16_t unit) override;
+    [[gnu::always_inline]] inline void character(char16_t unit) override;
     bool word(Word word, const Token &token) override;
     // A lead byte whose trail never came, before anything but its trail.
     void flushLead()
@@ -139,7 +139,8 @@ private:
             endSurrogate();
     }
     void endSurrogate();
-    void appendChar(char16_t c);
+    // Inline however large the reader grows: it runs for most characters of a document.
+    [[gnu::always_inline]] inline void appendChar(char16_t c);
     void appendToNewRun(char16_t c, const CharProps &chars);
     void beforeText(const CharProps &chars);
     void endParagraph();

@@ -622,6 +622,8 @@ namespace {
 std::vector<KeptGroup> groupsOf(const QTextFormat &format, int property)
 {
     std::vector<KeptGroup> groups;
+    if (!format.hasProperty(property))
+        return groups;
     for (const QVariant &v : listOf(format, property))
         groups.push_back(KeptGroup::fromVariant(v));
     return groups;

@@ -13,18 +13,18 @@ class Buffer
 {
 public:
     void reserve(qsizetype n) { grow(n); }
-    void append(char c)
+    [[gnu::always_inline]] void append(char c)
     {
         if (m_used == m_capacity)
             grow(1);
         m_base[m_used++] = c;
     }
     template<std::size_t N>
-    void append(const char (&s)[N])
+    [[gnu::always_inline]] void append(const char (&s)[N])
     {
         append(s, N - 1);
     }
-    void append(const char *s, qsizetype n)
+    [[gnu::always_inline]] void append(const char *s, qsizetype n)
     {
         if (m_used + n > m_capacity)
             grow(n);

@@ -67,6 +67,7 @@ private:
     // group is one of theirs; false when the word is for beginDestination.
     bool beginObject(Word word, const Token &t, bool star);
     // Words of theirs that are no destinations; false when not one.
+    static constexpr bool isObjectWord(Word word) { return word == Word::FieldFlag || word == Word::FtnAlt; }
     bool objectWord(Word word, const Token &t);
     // A group has closed: theirs end with the group that began them.
     void objectGroupClosed(const GroupState &closing, const GroupState &parent);

@@ -97,7 +97,8 @@ inline void Reader::closeGroup()
     const GroupState closing = groups.back();
     groups.pop_back();
     m_handlers[std::size_t(closing.dest)]->groupClosed(closing, groups.back());
-    objectGroupClosed(closing, groups.back());
+    if (closing.ownsDest || !m_fields.empty())
+        objectGroupClosed(closing, groups.back());
     if (closing.dest == Dest::FontTable && closing.ownsDest)
         m_state.codePage = nullptr; // the fonts' code pages are known now
     updateCodePage();
@@ -239,7 +240,7 @@ inline void Reader::controlWord(Token &t)
         destination().word(info.word, t);
         return;
     }
-    if (documentWord(info.word, t) || objectWord(info.word, t))
+    if (documentWord(info.word, t) || (isObjectWord(info.word) && objectWord(info.word, t)))
         return;
     // A table's own words first; the rest speak of the group's properties.
     if (group().dest != Dest::Body && destination().word(info.word, t))

@@ -20,15 +20,15 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace rtf {
 
 namespace {
 
-constexpr int DocumentCodePage = 1251;
 
-// A run's properties as written: the styles from the run's format, the face and the
+constexpr int DocumentCodePage = 1251;// A run's properties as written: the styles from the run's format, the face and the
 // colours as entries of the tables.
 struct RunProps
 {
@@ -40,16 +40,6 @@ struct RunProps
     const CodePage *codePage = nullptr; // null: every non-ASCII character as \uN
     bool attached = false; // the format holds objects, fields, notes or kept groups
 };
-
-bool hasRightToLeft(QStringView text)
-{
-    // Every character is looked at, without a branch: the loop runs in vector steps.
-    const char16_t *chars = text.utf16();
-    unsigned found = 0;
-    for (qsizetype k = 0; k < text.size(); ++k)
-        found |= unsigned(isRightToLeft(chars[k]));
-    return found != 0;
-}
 
 struct FontEntry
 {
@@ -74,6 +64,8 @@ private:
     void collect();
     // Valid until the next format is met: collect() meets them all before the writing.
     const RunProps &propsOf(const QTextFragment &fragment);
+    const RunProps &subPropsOf(const QTextFragment &fragment);
+    std::optional<RunProps> &propsSlot(int index);
     RunProps propsOfBlock(const QTextBlock &block);
     RunProps makeProps(const QTextCharFormat &format);
     int fontIndex(const QString &name, int charset);
@@ -85,8 +77,10 @@ private:
     void writeParagraphProps(const QTextBlock &block, bool marker = true);
     void writeParagraph(const QTextBlock &block);
     // A run of text, in a group of its own where it is raised, highlighted or right to left;
-    // a note's number as the word that stands for it.
-    void writeRun(QStringView text, const RunProps &props, bool autoNumber = false);
+    // what content writes (the text, a note's number) in the run's properties.
+    [[gnu::always_inline]] inline void writeRun(QStringView text, const RunProps &props);
+    template <typename Content>
+    void writeRunOf(const RunProps &props, bool rightToLeft, Content content);
     void writeAssociated(const RunProps &props);
     void writeProps(const RunProps &props);
     void writeText(QStringView text, const RunProps &props);
@@ -114,8 +108,10 @@ private:
     void rangesTo(const QList<QByteArray> &refs);
     void closeFieldsAtParagraphEnd(const QTextBlock &block);
     static QList<Field> fieldsForWriting(const QTextCharFormat &format);
+    // The writer's innermost steps are inline whatever the size of this file: the compiler
+    // stops inlining by itself once a file has grown enough, and they run for every word.
     template<std::size_t N>
-    void word(const char (&w)[N], int value)
+    [[gnu::always_inline]] void word(const char (&w)[N], int value)
     {
         // A backslash, the name and the number, in one append.
         char buf[N + 16];
@@ -135,8 +131,8 @@ private:
             buf[n++] = digits[--d];
         m_out.append(buf, qsizetype(n));
     }
-    void unicode(char16_t unit);
-    void unicodeOnly(char16_t unit);
+    [[gnu::always_inline]] inline void unicode(char16_t unit);
+    [[gnu::always_inline]] inline void unicodeOnly(char16_t unit);
 
     const QTextDocument *m_document;
     int m_start;
@@ -149,7 +145,8 @@ private:
     QHash<QString, int> m_fontIndex; // name + charset
     std::vector<QRgb> m_colors;
     QHash<QRgb, int> m_colorIndex;
-    QHash<int, RunProps> m_props; // by the document's character format index
+    // By the document's character format index, which is small: an index of its formats.
+    std::vector<std::optional<RunProps>> m_props;
     bool m_anyBullet = false;
     int m_symbolFont = -1;
     int m_defaultHalfPoints = 24;
@@ -174,7 +171,47 @@ private:
     std::vector<OpenField> m_fields;
     QList<QByteArray> m_ranges;
     QByteArray m_lastObject; // the object whose result was written last
+    bool m_anyKeptAtEnd = false; // some paragraph may end in kept groups
 };
+
+template <typename Content>
+void Writer::writeRunOf(const RunProps &props, bool rightToLeft, Content content)
+{
+    if (props.highlight == 0 && props.run.vertical == RunFormat::Vertical::Normal && !rightToLeft) {
+        writeProps(props);
+        content();
+        return;
+    }
+    // A highlight, a superscript or a subscript is written in a group of its own and ends
+    // with it: readers differ on the words that end them (one takes \highlight0 for black,
+    // one drops raised text that a group does not hold, one ignores \nosupersub). So is
+    // right-to-left text, whose associated properties then end with it too.
+    const RunProps outside = m_current;
+    const bool outsideValid = m_currentValid;
+    m_out.append('{');
+    m_needDelimiter = false;
+    if (rightToLeft)
+        writeAssociated(props);
+    writeProps(props);
+    content();
+    m_out.append('}');
+    m_needDelimiter = false;
+    m_current = outside;
+    m_currentValid = outsideValid;
+}
+
+
+bool hasRightToLeft(QStringView text)
+{
+    // Every character is looked at, without a branch: the loop runs in vector steps.
+    const char16_t *chars = text.utf16();
+    unsigned found = 0;
+    for (qsizetype k = 0; k < text.size(); ++k)
+        found |= unsigned(isRightToLeft(chars[k]));
+    return found != 0;
+}
+
+
 
 void Writer::unicodeOnly(char16_t unit)
 {
@@ -232,22 +269,33 @@ RunProps Writer::makeProps(const QTextCharFormat &format)
     return p;
 }
 
+const RunProps &Writer::subPropsOf(const QTextFragment &fragment)
+{
+    const std::pair<const QTextDocument *, int> key{m_writing, fragment.charFormatIndex()};
+    auto it = m_subProps.constFind(key);
+    if (it == m_subProps.constEnd())
+        it = m_subProps.insert(key, makeProps(fragment.charFormat()));
+    return it.value();
+}
+
 const RunProps &Writer::propsOf(const QTextFragment &fragment)
 {
     // Format indices are a document's own: a note's or a header's are kept apart, found
     // while collecting, as the document's are.
-    if (m_writing != m_document) {
-        const std::pair<const QTextDocument *, int> key{m_writing, fragment.charFormatIndex()};
-        auto it = m_subProps.constFind(key);
-        if (it == m_subProps.constEnd())
-            it = m_subProps.insert(key, makeProps(fragment.charFormat()));
-        return it.value();
-    }
-    const int index = fragment.charFormatIndex();
-    auto it = m_props.constFind(index);
-    if (it == m_props.constEnd())
-        it = m_props.insert(index, makeProps(fragment.charFormat()));
-    return it.value();
+    if (m_writing != m_document) [[unlikely]]
+        return subPropsOf(fragment);
+    std::optional<RunProps> &props = propsSlot(fragment.charFormatIndex());
+    if (!props) [[unlikely]]
+        props = makeProps(fragment.charFormat());
+    return *props;
+}
+
+std::optional<RunProps> &Writer::propsSlot(int index)
+{
+    // The table is as large as the document's formats when writing starts.
+    if (std::size_t(index) >= m_props.size()) [[unlikely]]
+        m_props.resize(std::size_t(index) + 1);
+    return m_props[std::size_t(index)];
 }
 
 RunProps Writer::propsOfBlock(const QTextBlock &block)
@@ -264,11 +312,10 @@ RunProps Writer::propsOfBlock(const QTextBlock &block)
     }
     if (m_writing != m_document || hasAttachments(blockFormat))
         return makeProps(withoutAttachments(blockFormat));
-    const int index = block.charFormatIndex();
-    auto it = m_props.find(index);
-    if (it == m_props.end())
-        it = m_props.insert(index, makeProps(block.charFormat()));
-    return it.value();
+    std::optional<RunProps> &props = propsSlot(block.charFormatIndex());
+    if (!props)
+        props = makeProps(blockFormat);
+    return *props;
 }
 
 void Writer::collect()
@@ -278,6 +325,12 @@ void Writer::collect()
         m_defaultHalfPoints = int(std::lround(defaultSize * 2));
     // The base font comes first, so text without a face of its own falls back to it.
     fontIndex(m_document->defaultFont().family(), CyrillicCharset);
+    // Most documents keep no groups at their paragraphs' ends: theirs are not asked.
+    const QList<QTextFormat> formats = m_document->allFormats();
+    m_props.resize(std::size_t(formats.size()));
+    m_anyKeptAtEnd = std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
+        return f.isBlockFormat() && f.hasProperty(KeptAtEndProperty);
+    });
     m_writing = m_document;
     QTextBlock block = m_document->findBlock(m_start);
     while (block.isValid() && (m_whole || block.position() <= m_end)) {
@@ -538,60 +591,33 @@ void Writer::writeParagraph(const QTextBlock &block)
             const int to = std::min(fe, m_end) - fs;
             part = part.mid(from, to - from);
         }
-        const RunProps props = propsOf(f);
+        const RunProps &props = propsOf(f);
         wroteRun = true;
         if (props.attached) {
             writeAttached(f, part, props);
             continue;
         }
-        if (!m_fields.empty() || !m_ranges.isEmpty()) {
+        if (!m_fields.empty() || !m_ranges.isEmpty() || !m_lastObject.isEmpty()) {
             fieldsTo({});
             rangesTo({});
+            m_lastObject.clear();
         }
-        m_lastObject.clear();
         writeRun(part, props);
     }
     if (!wroteRun) {
         // An empty paragraph keeps its character format, the size of its line.
         writeProps(propsOfBlock(block));
     }
-    for (const KeptGroup &g : keptAtEnd(block.blockFormat()))
-        writeKept(g);
-    closeFieldsAtParagraphEnd(block);
+    if (m_anyKeptAtEnd)
+        for (const KeptGroup &g : keptAtEnd(block.blockFormat()))
+            writeKept(g);
+    if (!m_fields.empty())
+        closeFieldsAtParagraphEnd(block);
 }
 
-void Writer::writeRun(QStringView text, const RunProps &props, bool autoNumber)
+void Writer::writeRun(QStringView text, const RunProps &props)
 {
-    const auto content = [&] {
-        if (autoNumber) {
-            m_out.append("\\chftn");
-            m_needDelimiter = true;
-        } else {
-            writeText(text, props);
-        }
-    };
-    const bool rightToLeft = !autoNumber && hasRightToLeft(text);
-    if (props.highlight == 0 && props.run.vertical == RunFormat::Vertical::Normal && !rightToLeft) {
-        writeProps(props);
-        content();
-        return;
-    }
-    // A highlight, a superscript or a subscript is written in a group of its own and ends
-    // with it: readers differ on the words that end them (one takes \highlight0 for black,
-    // one drops raised text that a group does not hold, one ignores \nosupersub). So is
-    // right-to-left text, whose associated properties then end with it too.
-    const RunProps outside = m_current;
-    const bool outsideValid = m_currentValid;
-    m_out.append('{');
-    m_needDelimiter = false;
-    if (rightToLeft)
-        writeAssociated(props);
-    writeProps(props);
-    content();
-    m_out.append('}');
-    m_needDelimiter = false;
-    m_current = outside;
-    m_currentValid = outsideValid;
+    writeRunOf(props, hasRightToLeft(text), [&] { writeText(text, props); });
 }
 
 void Writer::writeAssociated(const RunProps &p)
@@ -636,6 +662,8 @@ QByteArray Writer::write()
     return m_out.take();
 }
 
+
+
 // ---- pictures, fields, notes, comments and kept groups ----
 
 void Writer::collectAttached(const QTextCharFormat &format)
@@ -658,6 +686,7 @@ void Writer::collectSubDocument(const QByteArray &rtf)
     if (!readRtf(rtf, document.get()))
         return;
     m_subDocuments.insert(rtf, document);
+    m_anyKeptAtEnd = true;
     const QTextDocument *writing = m_writing;
     m_writing = document.get();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
@@ -671,8 +700,9 @@ void Writer::collectBlock(const QTextBlock &block, bool whole)
         m_anyBullet = true;
     if (block.begin().atEnd())
         propsOfBlock(block);
-    for (const KeptGroup &g : keptAtEnd(block.blockFormat()))
-        collectKept(g);
+    if (m_anyKeptAtEnd)
+        for (const KeptGroup &g : keptAtEnd(block.blockFormat()))
+            collectKept(g);
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment f = it.fragment();
         if (!whole && (f.position() + f.length() <= m_start || f.position() >= m_end))
@@ -809,7 +839,15 @@ void Writer::writeAttached(const QTextFragment &fragment, QStringView part, cons
         }
         return;
     }
-    writeRun(part, props, isAutoNumber(format));
+    if (isAutoNumber(format)) {
+        // The note's number, as the word that stands for it.
+        writeRunOf(props, false, [&] {
+            m_out.append("\\chftn");
+            m_needDelimiter = true;
+        });
+    } else {
+        writeRun(part, props);
+    }
     if (note)
         writeNote(*note);
 }
