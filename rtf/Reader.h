@@ -64,8 +64,9 @@ private:
 
     // Pictures, fields, notes, comments, parts and kept groups (rtf/ReaderObjects.cpp).
     // Begins the destination of a word in the group, where it is one of theirs or where the
-    // group is one of theirs; false when the word is for beginDestination.
-    bool beginObject(Word word, const Token &t, bool star);
+    // group is one of theirs; false when the word is for beginDestination. A group is kept as
+    // it came only when the word begins it (groupStart).
+    bool beginObject(Word word, const Token &t, bool star, bool groupStart);
     // Words of theirs that are no destinations; false when not one.
     static constexpr bool isObjectWord(Word word) { return word == Word::FieldFlag || word == Word::FtnAlt; }
     bool objectWord(Word word, const Token &t);
@@ -86,7 +87,7 @@ private:
     struct FieldState
     {
         std::size_t depth; // of the \field group
-        std::size_t start; // its brace
+        std::size_t start; // its brace; npos when the field's word did not begin the group
         Dest dest;         // where its result shows
         QByteArray instruction;
         QByteArray flags;

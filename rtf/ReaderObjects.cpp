@@ -73,7 +73,7 @@ KeptGroup Reader::keptGroup(std::size_t start) const
     return g;
 }
 
-bool Reader::beginObject(Word word, const Token &t, bool star)
+bool Reader::beginObject(Word word, const Token &t, bool star, bool groupStart)
 {
     const Dest dest = group().dest;
     switch (dest) {
@@ -111,6 +111,9 @@ bool Reader::beginObject(Word word, const Token &t, bool star)
         break;
     }
     const bool text = showsText(dest);
+    // What is kept as it came is its whole group: a group that showed text before the word
+    // is not (the rest of it is skipped).
+    const bool whole = text && groupStart;
     switch (word) {
     case Word::Pict:
         if (!text)
@@ -125,13 +128,13 @@ bool Reader::beginObject(Word word, const Token &t, bool star)
         setDestination(Dest::Skip);
         return true;
     case Word::Shape:
-        if (!text)
+        if (!whole)
             return false;
         setDestination(Dest::Shape);
         m_shapes.push_back({group().start, dest, false, {}});
         return true;
     case Word::Object:
-        if (!text)
+        if (!whole)
             return false;
         setDestination(Dest::Object);
         m_objects.push_back({group().start, dest, false, {}});
@@ -141,7 +144,8 @@ bool Reader::beginObject(Word word, const Token &t, bool star)
     case Word::Field:
         if (!text)
             return false;
-        m_fields.push_back({m_state.groups.size(), group().start, dest, {}, {}, textOf(dest)->mark(), {}});
+        m_fields.push_back({m_state.groups.size(), groupStart ? group().start : std::string_view::npos, dest, {}, {},
+                            textOf(dest)->mark(), {}});
         return true;
     case Word::FieldInstruction:
         if (m_fields.empty() || m_fields.back().depth >= m_state.groups.size())
@@ -189,18 +193,18 @@ bool Reader::beginObject(Word word, const Token &t, bool star)
         m_collect.begin(word, t.name);
         return true;
     case Word::DocumentGroup:
-        if (!text)
+        if (!whole)
             return false;
         setDestination(Dest::KeptDocument);
         return true;
     case Word::KeptGroup:
-        if (!text)
+        if (!whole)
             return false;
         setDestination(Dest::Kept);
         return true;
     case Word::Unknown:
         // RTF 1.9.1: a reader skips a \* destination it does not know; this one keeps it.
-        if (!star || !text)
+        if (!star || !whole)
             return false;
         setDestination(Dest::Kept);
         return true;
@@ -325,7 +329,7 @@ void Reader::endField()
     }
     // Nothing shows of it: it is kept as it came. Text of a broken one outside its result
     // was read where it stands, and is not kept twice.
-    if (!text->since(field.begin)) {
+    if (field.start != std::string_view::npos && !text->since(field.begin)) {
         text->dropKeptSince(field.begin);
         text->keepBefore(keptGroup(field.start));
     }

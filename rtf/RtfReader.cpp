@@ -216,6 +216,8 @@ inline void Reader::controlWord(Token &t)
 {
     m_body.flushLead();
     const bool star = m_starPending;
+    // Where the word begins its group: what is kept of a group as it came must be all of it.
+    const bool groupStart = m_groupFresh || star;
     m_starPending = false;
     m_groupFresh = false;
     // The commonest word of all needs no look-up.
@@ -223,7 +225,7 @@ inline void Reader::controlWord(Token &t)
     const WordInfo info = isUnicode ? WordInfo{Word::U, WordKind::Value} : lookupWord(t.name);
     if (info.kind == WordKind::Destination || (star && info.word == Word::Unknown)) {
         m_fallback = 0;
-        if (group().dest != Dest::Skip && !beginObject(info.word, t, star))
+        if (group().dest != Dest::Skip && !beginObject(info.word, t, star, groupStart))
             beginDestination(info.word);
         return;
     }
