@@ -100,10 +100,10 @@ void DocumentLayout::drawInlineObject(QPainter *painter, const QRectF &rect, QTe
         QImage image;
         switch (m_pictures.image(format, device, &image)) {
         case PictureCache::State::Ready:
-            painter->save();
-            painter->setRenderHint(QPainter::SmoothPixmapTransform);
-            painter->drawImage(rect, image);
-            painter->restore();
+            // Decoded at the size it is drawn at: drawn pixel for pixel, at a whole pixel (a
+            // centred line can put it at a half one, which would filter every pixel).
+            image.setDevicePixelRatio(ratio);
+            painter->drawImage(QPointF(std::round(rect.x() * ratio) / ratio, std::round(rect.y() * ratio) / ratio), image);
             return;
         case PictureCache::State::Pending:
             drawPlaceholder(painter, rect, QString(), ink);
