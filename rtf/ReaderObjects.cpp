@@ -102,8 +102,8 @@ bool Reader::beginObject(Word word, const Token &t, bool star, bool groupStart)
         return true;
     case Dest::Picture:
     case Dest::Instruction:
-        // Their own groups are kept as they came.
-        setDestination(Dest::Kept);
+        // Their own groups are kept as they came, whole.
+        setDestination(groupStart ? Dest::Kept : Dest::Skip);
         return true;
     case Dest::Upr:
         return false;
