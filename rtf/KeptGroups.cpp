@@ -26,6 +26,9 @@ void rewriteGroup(std::string_view rtf, Buffer &out, const Renumber &renumber)
     Tokenizer tokens(rtf);
     bool delimit = false; // a word was written last: text after it needs a space
     for (Token t = tokens.next(); t.type != Token::End; tokens.next(t)) {
+        // A broken escape is left out, and what follows it follows the word before it.
+        if (t.type == Token::Hex && t.invalid)
+            continue;
         if (t.type == Token::Text && delimit)
             out.append(' ');
         delimit = false;
@@ -61,12 +64,11 @@ void rewriteGroup(std::string_view rtf, Buffer &out, const Renumber &renumber)
             out.append('\\');
             out.append(t.symbol);
             break;
-        case Token::Hex:
-            if (!t.invalid) {
-                const char esc[4] = {'\\', '\'', hex[t.byte >> 4], hex[t.byte & 15]};
-                out.append(esc, 4);
-            }
+        case Token::Hex: {
+            const char esc[4] = {'\\', '\'', hex[t.byte >> 4], hex[t.byte & 15]};
+            out.append(esc, 4);
             break;
+        }
         case Token::Text:
             out.append(t.text.data(), qsizetype(t.text.size()));
             break;
