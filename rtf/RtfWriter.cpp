@@ -754,9 +754,11 @@ void Writer::fieldsTo(const QList<Field> &fields)
         m_fields.push_back({f, m_current, m_currentValid, m_block.blockNumber()});
         m_out.append("{\\field");
         m_out.append(f.flags.constData(), f.flags.size());
-        m_out.append("{\\*\\fldinst ");
+        // The instruction in a group of its own, as word processors write it: one reader
+        // takes no other form.
+        m_out.append("{\\*\\fldinst {");
         m_out.append(f.instruction.constData(), f.instruction.size());
-        m_out.append("}{\\fldrslt ");
+        m_out.append("}}{\\fldrslt ");
         m_needDelimiter = false;
     }
 }

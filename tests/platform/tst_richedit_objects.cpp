@@ -326,7 +326,7 @@ void TestRichEditObjects::pasteHtmlLoadsNothingItNames()
     QCOMPARE(int(edit->SelAttributes().Style()), int(plat::fsBold));
     QVERIFY(edit->SelAttributes().Color() != QColor(0, 255, 0));
     // Saved, the link is a HYPERLINK field.
-    QVERIFY(rtf::writeRtf(edit->document()).contains("{\\field{\\*\\fldinst HYPERLINK \"https://a.example/\"}{\\fldrslt "));
+    QVERIFY(rtf::writeRtf(edit->document()).contains("{\\field{\\*\\fldinst {HYPERLINK \"https://a.example/\"}}{\\fldrslt "));
 }
 
 void TestRichEditObjects::pasteBareImage_data()
