@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <vector>
+
+// Finding the words of a text that a dictionary can judge. Window-free.
+namespace spelling {
+
+enum class Script : std::uint8_t { Latin, Cyrillic, Other };
+
+struct Word
+{
+    int start = 0; // in the text given, in UTF-16 units
+    int length = 0;
+    Script script = Script::Other;
+    friend bool operator==(const Word &, const Word &) = default;
+};
+
+// Longer words are not judged: no dictionary holds them, and suggestions for them take long.
+inline constexpr int MaxWordLength = 64;
+
+// The words of text worth asking a dictionary about, in order. Text is cut into pieces at
+// white space; a piece that is an e-mail or web address is left out whole. A word is a run of
+// letters, combining marks and digits, with apostrophes and hyphens inside it; left out are
+// numbers, words holding a digit or an underscore, all-capital abbreviations, words longer
+// than MaxWordLength and words whose letters are of more than one script.
+std::vector<Word> wordsOf(QStringView text);
+
+// Where the pieces around [from, to) of text begin and end: checking again after a change
+// starts and ends there, so that a word or an address is always seen whole.
+int pieceStart(QStringView text, int from);
+int pieceEnd(QStringView text, int to);
+
+// The form of a word to look up: composed (NFC), stress marks dropped; empty when marks
+// remain that no dictionary spells.
+QString lookupForm(QStringView word);
+
+} // namespace spelling
