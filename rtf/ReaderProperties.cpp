@@ -221,7 +221,7 @@ void Reader::charValue(Word word, const Token &t)
         chars.color = std::max(p, 0);
         break;
     case Word::Lang:
-        chars.language = p >= 0 && p <= 0xFFFF ? p : -1;
+        chars.language = t.hasParameter && p > 0 && p <= 0xFFFF ? p : -1;
         break;
     case Word::Highlight:
         chars.highlight = std::max(p, 0);

@@ -65,7 +65,8 @@ void DocumentChecker::setDocument(QTextDocument *document)
 {
     disconnect(m_changes);
     m_document = document;
-    if (document)
+    // A document tells of its changes only once it has a layout.
+    if (document && document->documentLayout())
         m_changes = connect(document, &QTextDocument::contentsChange, this, &DocumentChecker::contentsChanged);
     m_caret = -1;
     m_typing = false;

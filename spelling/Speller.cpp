@@ -123,8 +123,10 @@ Speller::Speller(const QString &folder)
                 continue;
         }
         bool knows = true;
-        for (const char *word : probe.words)
-            knows = knows && d->hunspell->spell(d->encoded(QString::fromUtf8(word)));
+        for (const char *word : probe.words) {
+            const std::string bytes = d->encoded(QString::fromUtf8(word));
+            knows = knows && !bytes.empty() && d->hunspell->spell(bytes);
+        }
         if (knows)
             m_dictionaries[std::size_t(language)] = std::move(d);
     }
