@@ -315,7 +315,8 @@ void DocumentChecker::ignoreAll(const QString &word)
 {
     if (!m_speller || word.isEmpty())
         return;
-    m_speller->ignore(word);
+    const QString form = lookupForm(word);
+    m_speller->ignore(form);
     if (!active())
         return;
     int firstChanged = INT_MAX, lastChanged = -1;
@@ -328,7 +329,8 @@ void DocumentChecker::ignoreAll(const QString &word)
             continue;
         const QString text = block.text();
         const auto end = std::remove_if(marks.begin(), marks.end(), [&](const Mark &m) {
-            return QStringView(text).sliced(m.start, m.length) == word;
+            const QStringView marked = QStringView(text).sliced(m.start, m.length);
+            return marked == word || lookupForm(marked) == form;
         });
         if (end != marks.end()) {
             marks.erase(end, marks.end());
