@@ -5,12 +5,45 @@
 #include "platform/RichEdit.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QThread>
 
 namespace spelling {
+
+namespace {
+
+// The dictionaries of the run, loaded once on a thread of their own and shared by every
+// window; the application object outlives the windows and waits for the thread.
+struct SpellerLoader : QObject
+{
+    QThread *thread = nullptr;
+    std::shared_ptr<Speller> speller; // written by the thread before it finishes
+    ~SpellerLoader() override
+    {
+        if (thread)
+            thread->wait();
+    }
+};
+
+SpellerLoader *spellerLoader()
+{
+    static QPointer<SpellerLoader> instance;
+    if (!instance) {
+        auto *loader = new SpellerLoader;
+        loader->setParent(QCoreApplication::instance());
+        // Loading both dictionaries takes a few hundred milliseconds: the window does not wait.
+        loader->thread = QThread::create([loader] { loader->speller = std::make_shared<Speller>(); });
+        loader->thread->setParent(loader);
+        loader->thread->start(QThread::LowPriority);
+        instance = loader;
+    }
+    return instance;
+}
+
+} // namespace
 
 EditorSpelling::EditorSpelling(plat::TRichEdit *editor, QObject *parent)
     : QObject(parent)
@@ -23,37 +56,30 @@ EditorSpelling::EditorSpelling(plat::TRichEdit *editor, QObject *parent)
     connect(editor, &QTextEdit::cursorPositionChanged, this,
             [this] { m_checker.setCaret(m_editor->textCursor().position()); });
     connect(&m_checker, &DocumentChecker::marksChanged, this, &EditorSpelling::repaint);
-    // Loading both dictionaries takes a few hundred milliseconds: the window does not wait.
-    m_loader = QThread::create([this] { m_loaded = std::make_shared<Speller>(); });
-    connect(m_loader, &QThread::finished, this, &EditorSpelling::dictionariesLoaded);
-    m_loader->start(QThread::LowPriority);
+    SpellerLoader *loader = spellerLoader();
+    if (loader->thread->isFinished())
+        m_checker.setSpeller(loader->speller);
+    else
+        connect(loader->thread, &QThread::finished, this, [this, loader] { dictionariesLoaded(loader->speller); });
 }
 
 EditorSpelling::~EditorSpelling()
 {
     if (m_editor)
         m_editor->setDecorations(nullptr);
-    if (m_loader) {
-        m_loader->wait();
-        delete m_loader;
-    }
 }
 
 void EditorSpelling::waitForDictionaries()
 {
-    if (!m_loader)
-        return;
-    m_loader->wait();
-    dictionariesLoaded();
+    SpellerLoader *loader = spellerLoader();
+    loader->thread->wait();
+    dictionariesLoaded(loader->speller);
 }
 
-void EditorSpelling::dictionariesLoaded()
+void EditorSpelling::dictionariesLoaded(const std::shared_ptr<Speller> &speller)
 {
-    if (!m_loader)
-        return;
-    m_loader->deleteLater();
-    m_loader = nullptr;
-    m_checker.setSpeller(std::move(m_loaded));
+    if (m_checker.speller() != speller.get())
+        m_checker.setSpeller(speller);
 }
 
 void EditorSpelling::repaint(int firstBlock, int lastBlock)

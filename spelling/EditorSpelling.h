@@ -11,7 +11,6 @@
 #include "platform/RichEdit.h"
 
 class QMenu;
-class QThread;
 class QWidget;
 
 namespace spelling {
@@ -30,7 +29,7 @@ public:
     void setEnabled(bool enabled) { m_checker.setEnabled(enabled); }
     bool isEnabled() const { return m_checker.isEnabled(); }
     DocumentChecker &checker() { return m_checker; }
-    // Blocks until the dictionaries are loaded and in use.
+    // Blocks until the run's dictionaries are loaded and in use here.
     void waitForDictionaries();
 
     // The menu of corrections for the marked word at position (in Qt's document): up to five
@@ -41,14 +40,12 @@ public:
     void replaceWord(const Mark &word, const QString &text);
 
 private:
-    void dictionariesLoaded();
+    void dictionariesLoaded(const std::shared_ptr<Speller> &speller);
     void repaint(int firstBlock, int lastBlock);
 
     QPointer<plat::TRichEdit> m_editor; // the window may delete it first
     DocumentChecker m_checker;
     SpellingMarks m_marks{m_checker};
-    QThread *m_loader = nullptr;
-    std::shared_ptr<Speller> m_loaded;
 };
 
 } // namespace spelling

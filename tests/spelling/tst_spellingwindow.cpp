@@ -219,7 +219,8 @@ void TestSpellingWindow::correctionReplacesAsTypingWould()
 
 void TestSpellingWindow::ignoreAllFromTheMenu()
 {
-    type(QStringLiteral("wrng and wrng, sentense"));
+    // The words ignored stay so for the run, the other tests' windows too.
+    type(QStringLiteral("zorbl and zorbl, sentense"));
     m_form->memo1->moveCursor(QTextCursor::Start);
     checked();
     std::unique_ptr<QMenu> menu(m_form->memo1ContextPopup(1));
@@ -227,9 +228,9 @@ void TestSpellingWindow::ignoreAllFromTheMenu()
     menu->actions().last()->trigger();
     checked();
     QVERIFY(!checker().markAt(1));
-    QVERIFY(!checker().markAt(10));
-    QVERIFY(checker().markAt(16));
-    QCOMPARE(m_form->memo1->document()->toPlainText(), QStringLiteral("wrng and wrng, sentense"));
+    QVERIFY(!checker().markAt(11));
+    QVERIFY(checker().markAt(17));
+    QCOMPARE(m_form->memo1->document()->toPlainText(), QStringLiteral("zorbl and zorbl, sentense"));
 }
 
 void TestSpellingWindow::elsewhereTheEditCommands()
