@@ -345,8 +345,10 @@ void DocumentChecker::ignoreAll(const QString &word)
 bool DocumentChecker::checkParagraph(const QTextBlock &block, Paragraph &p, const QElapsedTimer *clock)
 {
     const QString text = block.text();
+    bool changed = false;
     if (text.size() != p.length) { // not told of a change: check it all again
         p.length = int(text.size());
+        changed = !p.marks.empty();
         p.marks.clear();
         p.dirtyFrom = 0;
         p.dirtyTo = p.length;
@@ -354,16 +356,20 @@ bool DocumentChecker::checkParagraph(const QTextBlock &block, Paragraph &p, cons
     const auto runs = languageRuns(block);
     int from = pieceStart(text, p.dirtyFrom);
     const int to = pieceEnd(text, p.dirtyTo);
+    std::vector<Mark> found;
     while (true) {
         const int stepEnd = std::min(to, pieceEnd(text, std::min(from + StepChars, to)));
-        std::vector<Mark> found;
+        found.clear();
         for (const Word &w : wordsOf(QStringView(text).sliced(from, stepEnd - from))) {
             const int start = from + w.start;
             const Language language = languageFor(w.script, languageIdAt(runs, start));
             if (language == Language::None)
                 continue;
-            const QString form = lookupForm(QStringView(text).sliced(start, w.length));
-            if (!form.isEmpty() && !m_speller->ignored(form) && !m_speller->isCorrect(language, form))
+            const QStringView word = QStringView(text).sliced(start, w.length);
+            // Most words are looked up as they stand, without a copy.
+            const bool marked = std::any_of(word.begin(), word.end(), [](QChar c) { return c.isMark(); });
+            const QString form = marked ? lookupForm(word) : QString();
+            if ((!marked || !form.isEmpty()) && !m_speller->isCorrect(language, marked ? QStringView(form) : word))
                 found.push_back({start, w.length});
         }
         // The step's old marks give way to the new ones.
@@ -372,18 +378,20 @@ bool DocumentChecker::checkParagraph(const QTextBlock &block, Paragraph &p, cons
         auto high = low;
         while (high != p.marks.end() && high->start < stepEnd)
             ++high;
-        const auto at = p.marks.erase(low, high);
-        p.marks.insert(at, found.begin(), found.end());
+        if (!std::equal(low, high, found.begin(), found.end())) {
+            changed = true;
+            p.marks.insert(p.marks.erase(low, high), found.begin(), found.end());
+        }
         from = stepEnd;
         if (from >= to) {
             p.dirtyFrom = 1;
             p.dirtyTo = 0;
             --m_dirty;
-            return true;
+            return changed;
         }
         p.dirtyFrom = from;
         if (clock && clock->elapsed() >= SliceTime)
-            return false;
+            return changed;
     }
 }
 
@@ -397,30 +405,34 @@ void DocumentChecker::slice()
     const int count = int(m_paragraphs.size());
     const auto check = [&](const QTextBlock &block, int n) {
         Paragraph &p = m_paragraphs[std::size_t(n)];
-        if (!p.dirty())
-            return;
-        checkParagraph(block, p, &clock);
-        firstChanged = std::min(firstChanged, n);
-        lastChanged = std::max(lastChanged, n);
+        // Where the word being typed is, what shows may stay as it was: no repaint then.
+        const bool typedIn = m_typing && block.contains(m_caret);
+        const std::vector<Mark> shown = typedIn ? marks(block) : std::vector<Mark>();
+        if (checkParagraph(block, p, &clock) && (!typedIn || marks(block) != shown)) {
+            firstChanged = std::min(firstChanged, n);
+            lastChanged = std::max(lastChanged, n);
+        }
     };
+    // The paragraphs on screen first, then on from the first one still to check.
     const int shownFirst = std::max(0, m_visibleFirst);
     const int shownLast = std::min(count - 1, m_visibleLast);
-    if (shownFirst <= shownLast) {
-        QTextBlock block = m_document->findBlockByNumber(shownFirst);
-        for (int n = shownFirst; n <= shownLast && block.isValid() && clock.elapsed() < SliceTime;
-             ++n, block = block.next())
+    QTextBlock block = m_document->findBlockByNumber(shownFirst);
+    for (int n = shownFirst; n <= shownLast && block.isValid() && clock.elapsed() < SliceTime;
+         ++n, block = block.next()) {
+        if (m_paragraphs[std::size_t(n)].dirty())
             check(block, n);
     }
-    while (m_scanFrom < count && !m_paragraphs[std::size_t(m_scanFrom)].dirty())
-        ++m_scanFrom;
-    if (m_scanFrom < count && clock.elapsed() < SliceTime) {
-        QTextBlock block = m_document->findBlockByNumber(m_scanFrom);
-        for (int n = m_scanFrom; n < count && block.isValid() && clock.elapsed() < SliceTime;
-             ++n, block = block.next()) {
-            check(block, n);
-            if (!m_paragraphs[std::size_t(n)].dirty() && n == m_scanFrom)
-                ++m_scanFrom;
+    int last = -2;
+    while (m_dirty > 0 && clock.elapsed() < SliceTime) {
+        while (m_scanFrom < count && !m_paragraphs[std::size_t(m_scanFrom)].dirty())
+            ++m_scanFrom;
+        if (m_scanFrom >= count) { // cannot be: the count of dirty ones is off
+            m_dirty = 0;
+            break;
         }
+        block = m_scanFrom == last + 1 ? block.next() : m_document->findBlockByNumber(m_scanFrom);
+        last = m_scanFrom;
+        check(block, m_scanFrom);
     }
     if (lastChanged >= 0)
         emit marksChanged(firstChanged, lastChanged);
@@ -432,18 +444,18 @@ void DocumentChecker::checkAll()
     if (!active())
         return;
     int n = 0;
-    bool any = false;
+    int firstChanged = INT_MAX, lastChanged = -1;
     for (QTextBlock block = m_document->begin(); block.isValid() && n < int(m_paragraphs.size());
          block = block.next(), ++n) {
         Paragraph &p = m_paragraphs[std::size_t(n)];
-        if (p.dirty()) {
-            checkParagraph(block, p, nullptr);
-            any = true;
+        if (p.dirty() && checkParagraph(block, p, nullptr)) {
+            firstChanged = std::min(firstChanged, n);
+            lastChanged = n;
         }
     }
     m_timer.stop();
-    if (any)
-        emit marksChanged(0, n - 1);
+    if (lastChanged >= 0)
+        emit marksChanged(firstChanged, lastChanged);
 }
 
 } // namespace spelling

@@ -51,7 +51,10 @@ const Probe Probes[] = {
     {"ru_RU", {"и", "вода", "домами", "год"}},
 };
 
-constexpr int VerdictCacheLimit = 200000;
+// The verdicts kept: a table of this many places, a word's place by its hash. A word takes
+// the place of another, so the table never grows and never needs clearing.
+constexpr std::size_t VerdictPlaces = 1 << 17;
+constexpr std::size_t HashSeed = 0x9E3779B97F4A7C15ULL;
 
 } // namespace
 
@@ -79,7 +82,13 @@ struct Speller::Dictionary
     bool utf8 = true;
     QStringEncoder encoder;
     QStringDecoder decoder;
-    QHash<QString, bool> verdicts;
+    struct Verdict
+    {
+        std::size_t hash = 0;
+        bool known = false;
+        bool correct = false;
+    };
+    std::vector<Verdict> verdicts = std::vector<Verdict>(VerdictPlaces);
 
     // The word in the dictionary's encoding; empty when it cannot be written there.
     std::string encoded(QStringView word)
@@ -149,16 +158,15 @@ bool Speller::isCorrect(Language language, QStringView word)
     Dictionary *d = dictionary(language);
     if (!d || word.isEmpty() || word.size() > MaxWordLength)
         return true;
-    const QString key = word.toString();
-    const auto known = d->verdicts.constFind(key);
-    if (known != d->verdicts.constEnd())
-        return known.value() || m_ignored.contains(key);
-    const std::string bytes = d->encoded(word);
-    const bool correct = bytes.empty() || d->hunspell->spell(bytes);
-    if (d->verdicts.size() >= VerdictCacheLimit)
-        d->verdicts.clear();
-    d->verdicts.insert(key, correct);
-    return correct || m_ignored.contains(key);
+    const std::size_t hash = qHash(word, HashSeed);
+    Dictionary::Verdict &verdict = d->verdicts[hash & (VerdictPlaces - 1)];
+    if (!verdict.known || verdict.hash != hash) {
+        const std::string bytes = d->encoded(word);
+        verdict.hash = hash;
+        verdict.known = true;
+        verdict.correct = bytes.empty() || d->hunspell->spell(bytes);
+    }
+    return verdict.correct || (!m_ignored.isEmpty() && m_ignored.contains(word.toString()));
 }
 
 QStringList Speller::suggestions(Language language, QStringView word, int max)

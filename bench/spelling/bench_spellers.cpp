@@ -17,6 +17,13 @@
 
 namespace {
 
+// What malloc holds, in its heap and in the blocks it maps apart for large requests.
+std::size_t heapInUse()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+}
+
 const char *const DictionaryFolder = "/usr/share/hunspell/";
 const char *const Languages[] = {"en_US", "ru_RU"};
 
@@ -124,9 +131,9 @@ void Load(benchmark::State &state)
     const int language = int(state.range(1));
     std::size_t heap = 0;
     for (auto _ : state) {
-        const std::size_t before = mallinfo2().uordblks;
+        const std::size_t before = heapInUse();
         auto s = makeSpeller(library, language);
-        heap = mallinfo2().uordblks - before;
+        heap = heapInUse() - before;
         benchmark::DoNotOptimize(s.get());
     }
     state.counters["heap_MB"] = double(heap) / (1024 * 1024);
@@ -188,10 +195,10 @@ void LoadBoth(benchmark::State &state)
     const int library = int(state.range(0));
     std::size_t heap = 0;
     for (auto _ : state) {
-        const std::size_t before = mallinfo2().uordblks;
+        const std::size_t before = heapInUse();
         auto en = makeSpeller(library, 0);
         auto ru = makeSpeller(library, 1);
-        heap = mallinfo2().uordblks - before;
+        heap = heapInUse() - before;
         benchmark::DoNotOptimize(en.get());
         benchmark::DoNotOptimize(ru.get());
     }
