@@ -42,6 +42,14 @@ int redPixels(const QImage &image, const QRect &rect)
     return n;
 }
 
+// The checked state of a menu item as a screen reader reads it.
+bool readsChecked(QMenu *menu, int position)
+{
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(menu);
+    QAccessibleInterface *item = iface ? iface->child(position) : nullptr;
+    return item && item->state().checked;
+}
+
 QString actionTexts(const QMenu *menu)
 {
     QStringList texts;
@@ -256,6 +264,7 @@ void TestSpellingWindow::checkSpellingOffAndOn()
     QCOMPARE(m_form->View1->actions().last(), m_form->CheckSpelling1);
     QCOMPARE(m_form->CheckSpelling1->text(), QStringLiteral("Check Spelling"));
     QCOMPARE(plat::ImageIndex(m_form->CheckSpelling1), plat::CheckImage);
+    QVERIFY(readsChecked(m_form->View1, 2));
 
     type(QStringLiteral("one sentense "));
     checked();
@@ -263,6 +272,7 @@ void TestSpellingWindow::checkSpellingOffAndOn()
     QVERIFY(redPixels(screen(), word) > 10);
     plat::RunMenuItem(m_form->CheckSpelling1);
     QCOMPARE(plat::ImageIndex(m_form->CheckSpelling1), -1);
+    QVERIFY(!readsChecked(m_form->View1, 2));
     QApplication::processEvents();
     QCOMPARE(redPixels(screen(), word), 0);
     QVERIFY(!checker().markAt(5));
