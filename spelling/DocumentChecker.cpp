@@ -191,14 +191,12 @@ void DocumentChecker::contentsChanged(int from, int removed, int added)
         }
         block = block.next();
     }
-    const auto at = m_paragraphs.begin() + b0;
-    if (oldCount == newCount) {
-        std::move(fresh.begin(), fresh.end(), at);
-    } else {
-        m_paragraphs.erase(at, at + oldCount);
-        m_paragraphs.insert(m_paragraphs.begin() + b0, std::make_move_iterator(fresh.begin()),
-                            std::make_move_iterator(fresh.end()));
-    }
+    // The paragraphs after the change move once, if their number changed.
+    if (newCount > oldCount)
+        m_paragraphs.insert(m_paragraphs.begin() + b0 + oldCount, std::size_t(newCount - oldCount), Paragraph());
+    else if (newCount < oldCount)
+        m_paragraphs.erase(m_paragraphs.begin() + b0 + newCount, m_paragraphs.begin() + b0 + oldCount);
+    std::move(fresh.begin(), fresh.end(), m_paragraphs.begin() + b0);
     m_scanFrom = std::min(m_scanFrom, b0);
     schedule();
 }
@@ -354,14 +352,14 @@ bool DocumentChecker::checkParagraph(const QTextBlock &block, Paragraph &p, cons
         p.dirtyTo = p.length;
     }
     const auto runs = languageRuns(block);
-    int from = pieceStart(text, p.dirtyFrom);
-    const int to = pieceEnd(text, p.dirtyTo);
+    int from = checkStart(text, p.dirtyFrom);
+    const int to = checkEnd(text, p.dirtyTo);
     std::vector<Mark> found;
     while (true) {
-        const int stepEnd = std::min(to, pieceEnd(text, std::min(from + StepChars, to)));
+        const int stepEnd = std::min(to, checkEnd(text, std::min(from + StepChars, to)));
         found.clear();
-        for (const Word &w : wordsOf(QStringView(text).sliced(from, stepEnd - from))) {
-            const int start = from + w.start;
+        for (const Word &w : wordsIn(text, from, stepEnd)) {
+            const int start = w.start;
             const Language language = languageFor(w.script, languageIdAt(runs, start));
             if (language == Language::None)
                 continue;

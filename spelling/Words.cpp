@@ -74,7 +74,15 @@ bool judgeable(QStringView text, qsizetype start, qsizetype end, Script &script)
     return true;
 }
 
-void addWords(QStringView text, qsizetype from, qsizetype to, std::vector<Word> &out)
+// A UTF-16 unit that may be part of a word, joiners included: no word goes across any other.
+bool isWordUnit(QChar c)
+{
+    return c.isSurrogate() || isWordPart(c.unicode()) || isJoiner(c.unicode());
+}
+
+// The words of [from, to); with cutLeft and cutRight, a word at either end goes on outside
+// and is left out.
+void addWords(QStringView text, qsizetype from, qsizetype to, bool cutLeft, bool cutRight, std::vector<Word> &out)
 {
     qsizetype i = from;
     while (i < to) {
@@ -102,6 +110,8 @@ void addWords(QStringView text, qsizetype from, qsizetype to, std::vector<Word> 
         }
         i = end;
         Script script;
+        if ((start == from && cutLeft) || (end == to && cutRight))
+            continue;
         if (judgeable(text, start, end, script))
             out.push_back({int(start), int(end - start), script});
     }
@@ -111,36 +121,62 @@ void addWords(QStringView text, qsizetype from, qsizetype to, std::vector<Word> 
 
 std::vector<Word> wordsOf(QStringView text)
 {
+    return wordsIn(text, 0, int(text.size()));
+}
+
+std::vector<Word> wordsIn(QStringView text, int from, int to)
+{
     std::vector<Word> words;
-    qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n) {
+    from = std::clamp(from, 0, int(n));
+    to = std::clamp(to, from, int(n));
+    const bool cutLeft = from > 0 && isWordUnit(text[from - 1]);
+    const bool cutRight = to < n && isWordUnit(text[to]);
+    qsizetype i = from;
+    while (i < to) {
         int units;
         if (isBreak(codePointAt(text, i, units))) {
             i += units;
             continue;
         }
         const qsizetype start = i;
-        while (i < n && !isBreak(codePointAt(text, i, units)))
+        while (i < to && !isBreak(codePointAt(text, i, units)))
             i += units;
-        if (!isAddress(text.sliced(start, i - start)))
-            addWords(text, start, i, words);
+        // A piece cut by either end goes on outside: it is too long to be an address.
+        const bool cut = (start == from && from > 0 && !isBreak(text[from - 1].unicode()))
+                         || (i == to && to < n && !isBreak(text[to].unicode()));
+        if (!cut && i - start <= MaxPieceLength && isAddress(text.sliced(start, i - start)))
+            continue;
+        addWords(text, start, i, start == from && cutLeft, i == to && cutRight, words);
     }
     return words;
 }
 
-int pieceStart(QStringView text, int from)
+int checkStart(QStringView text, int from)
 {
-    int i = std::clamp(from, 0, int(text.size()));
-    while (i > 0 && !isBreak(text[i - 1].unicode()))
+    from = std::clamp(from, 0, int(text.size()));
+    // The piece's start, when it is near enough for the piece to be an address.
+    for (int i = from; i >= 0 && from - i <= MaxPieceLength + 1; --i) {
+        if (i == 0 || isBreak(text[i - 1].unicode()))
+            return i;
+    }
+    // Else the start of the word here, or a place inside a word too long to check.
+    int i = from;
+    while (i > 0 && from - i <= MaxWordLength && isWordUnit(text[i - 1]))
         --i;
     return i;
 }
 
-int pieceEnd(QStringView text, int to)
+int checkEnd(QStringView text, int to)
 {
-    int i = std::clamp(to, 0, int(text.size()));
-    while (i < text.size() && !isBreak(text[i].unicode()))
+    const int n = int(text.size());
+    to = std::clamp(to, 0, n);
+    for (int i = to; i <= n && i - to <= MaxPieceLength + 1; ++i) {
+        if (i == n || isBreak(text[i].unicode()))
+            return i;
+    }
+    int i = to;
+    while (i < n && i - to <= MaxWordLength && isWordUnit(text[i]))
         ++i;
     return i;
 }

@@ -21,6 +21,8 @@ struct Word
 
 // Longer words are not judged: no dictionary holds them, and suggestions for them take long.
 inline constexpr int MaxWordLength = 64;
+// Longer pieces of text between spaces are not taken for addresses: their words are checked.
+inline constexpr int MaxPieceLength = 256;
 
 // The words of text worth asking a dictionary about, in order. Text is cut into pieces at
 // white space; a piece that is an e-mail or web address is left out whole. A word is a run of
@@ -28,11 +30,13 @@ inline constexpr int MaxWordLength = 64;
 // numbers, words holding a digit or an underscore, all-capital abbreviations, words longer
 // than MaxWordLength and words whose letters are of more than one script.
 std::vector<Word> wordsOf(QStringView text);
+// Those of them wholly inside [from, to), for ends that checkStart() and checkEnd() gave.
+std::vector<Word> wordsIn(QStringView text, int from, int to);
 
-// Where the pieces around [from, to) of text begin and end: checking again after a change
-// starts and ends there, so that a word or an address is always seen whole.
-int pieceStart(QStringView text, int from);
-int pieceEnd(QStringView text, int to);
+// Where checking again after a change of [from, to) starts and ends, so that every word and
+// address it touches is seen whole; they look no further than the longest of either reaches.
+int checkStart(QStringView text, int from);
+int checkEnd(QStringView text, int to);
 
 // The form of a word to look up: composed (NFC), stress marks dropped; empty when marks
 // remain that no dictionary spells.

@@ -46,9 +46,12 @@ QByteArray largeText()
     return text;
 }
 
-// One paragraph of 100,000 characters of words, a misspelt one in every ten.
-QByteArray longLine()
+// One paragraph of 100,000 characters: of words, a misspelt one in every ten, or of one
+// letter without a space.
+QByteArray longLine(bool words)
 {
+    if (!words)
+        return QByteArray(100000, 'x');
     QByteArray text;
     for (int i = 0; text.size() < 100000; ++i)
         text += i % 10 ? "words " : "wrods ";
@@ -270,13 +273,17 @@ void EnterTop(benchmark::State &state)
 }
 BENCHMARK(EnterTop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
 
+// Args: checking off (0) or on (1); a line of words (1) or without a space (0).
 void KeystrokeLongLine(benchmark::State &state)
 {
-    Editor e = editor(longLine(), state.range(0) == 1);
+    Editor e = editor(longLine(state.range(1) == 1), state.range(0) == 1);
     settle(e);
     typeAt(state, e, 50003, Qt::Key_X, QStringLiteral("x"));
 }
-BENCHMARK(KeystrokeLongLine)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(KeystrokeLongLine)
+    ->ArgNames({"checking", "words"})
+    ->Args({0, 1})->Args({1, 1})->Args({0, 0})->Args({1, 0})
+    ->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace
 

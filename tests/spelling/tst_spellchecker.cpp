@@ -298,7 +298,10 @@ void TestSpellChecker::marksFollowRandomEdits()
     // those of a check from scratch.
     const QStringList pieces = {QStringLiteral("sentense "), QStringLiteral("good "), QStringLiteral("\n"),
                                 QStringLiteral("ошибкка "), QStringLiteral("x"), QStringLiteral("wrd"), QString(),
-                                QStringLiteral("мир "), QStringLiteral("\n\n")};
+                                QStringLiteral("мир "), QStringLiteral("\n\n"),
+                                // A piece too long for an address; a word too long to check.
+                                QString(120, u'q') + QStringLiteral(",wrd,") + QString(150, u'z') + QStringLiteral("@a.com"),
+                                QString(200, u'w'), QStringLiteral("a@b.org ")};
     Checked c(QStringLiteral("start sentense\nзздесь ok\nend"));
     QRandomGenerator generator(42);
     for (int step = 0; step < 300; ++step) {

@@ -41,6 +41,8 @@ void TestSpellingWords::words_data()
     QTest::newRow("words with digits or underscores") << "MP3 abc123 3rd foo_bar x" << "x";
     QTest::newRow("all-capital abbreviations") << QStringLiteral("NASA and СССР, but I and Я")
                                                << QStringLiteral("and|but|I|and|Я");
+    QTest::newRow("a piece too long for an address") << QString(250, u'z') + QStringLiteral("@aa.com,word")
+                                                    << "aa|com|word";
     QTest::newRow("e-mail and web addresses")
         << "mail me@example.com or (https://x.org/a-b) and www.vemrarevo.org, mailto:a now"
         << "mail|or|and|now";
@@ -71,11 +73,34 @@ void TestSpellingWords::piecesAroundAChange()
 {
     const QString text = QStringLiteral("see me@example.com now");
     // A change inside the address reaches back to its start and on to its end.
-    QCOMPARE(spelling::pieceStart(text, 10), 4);
-    QCOMPARE(spelling::pieceEnd(text, 10), 18);
-    QCOMPARE(spelling::pieceStart(text, 0), 0);
-    QCOMPARE(spelling::pieceEnd(text, int(text.size())), int(text.size()));
-    QCOMPARE(spelling::pieceStart(text, 4), 4);
+    QCOMPARE(spelling::checkStart(text, 10), 4);
+    QCOMPARE(spelling::checkEnd(text, 10), 18);
+    QCOMPARE(spelling::checkStart(text, 0), 0);
+    QCOMPARE(spelling::checkEnd(text, int(text.size())), int(text.size()));
+    QCOMPARE(spelling::checkStart(text, 4), 4);
+
+    // In a piece too long for an address, only as far as the word; inside a word too long to
+    // check, not much further than the longest word.
+    const QString list = QString(300, u'x') + QStringLiteral(",alpha,beta-gamma,") + QString(300, u'y');
+    QCOMPARE(spelling::checkStart(list, 303), 301); // alpha
+    QCOMPARE(spelling::checkEnd(list, 303), 306);
+    QCOMPARE(spelling::checkStart(list, 310), 307); // beta-gamma
+    QCOMPARE(spelling::checkEnd(list, 310), 317);
+    const int deep = spelling::checkStart(list, 290);
+    QVERIFY(deep < 290 && deep >= 290 - spelling::MaxWordLength - 1);
+
+    // Words wholly inside such a range are those a check of the whole text finds.
+    for (int from = 0; from < list.size(); from += 37) {
+        for (int to = from; to <= list.size(); to += 53) {
+            const int a = spelling::checkStart(list, from);
+            const int b = spelling::checkEnd(list, to);
+            std::vector<spelling::Word> expected;
+            for (const spelling::Word &w : spelling::wordsOf(list))
+                if (w.start >= a && w.start + w.length <= b)
+                    expected.push_back(w);
+            QCOMPARE(spelling::wordsIn(list, a, b), expected);
+        }
+    }
 }
 
 void TestSpellingWords::lookupForm_data()
