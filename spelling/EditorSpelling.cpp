@@ -57,10 +57,10 @@ EditorSpelling::EditorSpelling(plat::TRichEdit *editor, QObject *parent)
             [this] { m_checker.setCaret(m_editor->textCursor().position()); });
     connect(&m_checker, &DocumentChecker::marksChanged, this, &EditorSpelling::repaint);
     SpellerLoader *loader = spellerLoader();
+    // Connected before asking, so that a loading that ends in between is not missed.
+    connect(loader->thread, &QThread::finished, this, [this, loader] { dictionariesLoaded(loader->speller); });
     if (loader->thread->isFinished())
-        m_checker.setSpeller(loader->speller);
-    else
-        connect(loader->thread, &QThread::finished, this, [this, loader] { dictionariesLoaded(loader->speller); });
+        dictionariesLoaded(loader->speller);
 }
 
 EditorSpelling::~EditorSpelling()
