@@ -38,9 +38,12 @@ void fillFontBox(QComboBox *box)
 void TForm1::FormActivate()
 {
     const bool first = !FontListFilled;
+    bool recovered = false;
     if (first) {
         Document = DocumentState();
-        if (!CommandLineFile.isEmpty()) {
+        // A recovered document takes the command-line file's place.
+        recovered = recoverLeftDocument();
+        if (!recovered && !CommandLineFile.isEmpty()) {
             Document = DocumentState::argument(CommandLineFile);
             memo1->Lines().LoadFromFile(CommandLineFile);
             Document = DocumentState::readFrom(CommandLineFile);
@@ -67,6 +70,6 @@ void TForm1::FormActivate()
     memo1SelectionChange();
     if (first) {
         FontListFilled = true;
-        memo1->setModified(false);
+        memo1->setModified(recovered); // a recovered document is as unsaved as it was
     }
 }

@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -29,8 +30,11 @@ public:
     QString whyNot() const { return m_whyNot; }
     QString display() const { return m_display; }
 
-    // Starts the program on the display in folder, with the given arguments.
+    // Starts the program on the display in folder, with the given arguments. Its state (the
+    // recovery copies) goes to a folder of the session's own, the same for every launch.
     bool launch(const QString &program, const QStringList &arguments, const QString &folder);
+    // The state folder the program is given: $XDG_STATE_HOME.
+    QString stateHome() const { return m_stateHome.path(); }
     QProcess &program() { return m_program; }
 
     struct TopLevel
@@ -65,5 +69,6 @@ private:
     QProcess m_program;
     QString m_display;
     QString m_whyNot;
+    QTemporaryDir m_stateHome;
     xcb_connection_t *m_connection = nullptr;
 };
