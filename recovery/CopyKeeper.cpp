@@ -132,8 +132,13 @@ void CopyKeeper::adopt(LeftCopy copy)
 
 void CopyKeeper::changed()
 {
-    if (!m_document || !m_document->isModified())
+    if (!m_document)
         return;
+    // Emptying the document clears its modified flag without a word.
+    if (!m_document->isModified()) {
+        discard();
+        return;
+    }
     m_changed = true;
     if (!m_armed && !busy())
         arm();

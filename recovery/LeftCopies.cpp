@@ -67,7 +67,8 @@ QString lockFileOf(const QString &copyPath)
 std::unique_ptr<QLockFile> copyLock(const QString &copyPath)
 {
     auto lock = std::make_unique<QLockFile>(lockFileOf(copyPath));
-    // By age alone a live instance's lock would count as stale after 30 s.
+    // Where the file system keeps no native locks, age alone would make a live instance's
+    // lock stale after 30 s.
     lock->setStaleLockTime(0);
     return lock;
 }
