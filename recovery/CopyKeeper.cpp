@@ -206,10 +206,13 @@ void CopyKeeper::startWrite(std::shared_ptr<const Snapshot> snapshot)
     const quint64 generation = m_shared->generation;
     auto written = std::make_shared<std::atomic<bool>>(false);
     m_writer = QThread::create([snapshot = std::move(snapshot), record, path = copyPath(),
-                                shared = m_shared, generation, written] {
+                                shared = m_shared, generation, written]() mutable {
         // Behind the editor's thread where the processor is short (on Linux this thread's own).
         setpriority(PRIO_PROCESS, 0, 10);
-        if (!writePartFile(path, sealCopy(snapshot->rtf(), record)))
+        QByteArray rtf = snapshot->rtf();
+        // Freed here, not in the editor's thread: a large document's snapshot takes a while.
+        snapshot.reset();
+        if (!writePartFile(path, sealCopy(rtf, record)))
             return;
         const std::lock_guard lock(shared->mutex);
         if (shared->generation != generation) {

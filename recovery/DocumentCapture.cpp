@@ -130,12 +130,14 @@ bool DocumentCapture::step(const QDeadlineTimer &deadline)
         if (!timeLeft())
             return false;
         paragraph = capture(m_document->findBlockByNumber(int(m_firstStale)));
+        m_characters += paragraph->text.size() + 1;
     }
     for (QTextBlock block = m_document->findBlockByNumber(int(m_paragraphs.size())); block.isValid();
          block = block.next()) {
         if (!timeLeft())
             return false;
         m_paragraphs.push_back(capture(block));
+        m_characters += m_paragraphs.back()->text.size() + 1;
         m_firstStale = m_paragraphs.size();
     }
     return true;
@@ -146,16 +148,8 @@ std::shared_ptr<const Snapshot> DocumentCapture::take()
     if (!m_document)
         return nullptr;
     // A last check that the account kept of the edits matches the document.
-    qsizetype characters = 0;
-    bool whole = m_firstStale == m_paragraphs.size() && int(m_paragraphs.size()) == m_document->blockCount();
-    for (const auto &paragraph : m_paragraphs) {
-        if (!paragraph) {
-            whole = false;
-            break;
-        }
-        characters += paragraph->text.size() + 1;
-    }
-    if (!whole || characters != m_document->characterCount()) {
+    if (m_firstStale != m_paragraphs.size() || int(m_paragraphs.size()) != m_document->blockCount()
+        || m_characters != m_document->characterCount()) {
         restart();
         return nullptr;
     }
@@ -173,6 +167,7 @@ std::shared_ptr<const Snapshot> DocumentCapture::take()
     snapshot->m_paragraphs = std::move(m_paragraphs);
     m_paragraphs.clear();
     m_firstStale = 0;
+    m_characters = 0;
     return snapshot;
 }
 
@@ -201,8 +196,10 @@ void DocumentCapture::contentsChanged(int position, int removed, int added)
         return;
     }
     if (lastOld >= captured) {
+        forget(first, captured);
         m_paragraphs.resize(size_t(first));
     } else {
+        forget(first, lastOld + 1);
         const auto from = m_paragraphs.begin() + first;
         if (lastOld > lastNew)
             m_paragraphs.erase(from, from + (lastOld - lastNew));
@@ -213,11 +210,19 @@ void DocumentCapture::contentsChanged(int position, int removed, int added)
     m_firstStale = std::min(m_firstStale, size_t(first));
 }
 
+void DocumentCapture::forget(int from, int to)
+{
+    for (int i = from; i < to; ++i)
+        if (const auto &paragraph = m_paragraphs[size_t(i)])
+            m_characters -= paragraph->text.size() + 1;
+}
+
 void DocumentCapture::restart()
 {
     ++m_restarts;
     m_paragraphs.clear();
     m_firstStale = 0;
+    m_characters = 0;
     if (m_document)
         m_blockCount = m_document->blockCount();
 }

@@ -76,6 +76,8 @@ private:
     using Paragraph = Snapshot::Paragraph;
     static std::shared_ptr<const Paragraph> capture(const QTextBlock &block);
     void contentsChanged(int position, int removed, int added);
+    // Takes the paragraphs from one up to another out of the count of characters.
+    void forget(int from, int to);
     void restart();
 
     QPointer<QTextDocument> m_document;
@@ -84,6 +86,7 @@ private:
     // and is taken again by the next step.
     std::vector<std::shared_ptr<const Paragraph>> m_paragraphs;
     size_t m_firstStale = 0; // no null entry before this one
+    qsizetype m_characters = 0; // in the paragraphs captured, each with its separator
     int m_blockCount = 0;    // the document's paragraphs at the last edit seen
     int m_restarts = 0;
 };
