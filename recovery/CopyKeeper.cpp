@@ -163,8 +163,10 @@ void CopyKeeper::startCapture()
 
 void CopyKeeper::step()
 {
-    if (!m_capture)
+    if (!m_capture || !m_document) {
+        m_capture.reset();
         return;
+    }
     if (!m_capture->step(QDeadlineTimer(StepBudget))) {
         m_stepTimer.start();
         return;
