@@ -25,7 +25,7 @@ bool isBlank(QByteArrayView bytes)
 
 } // namespace
 
-QByteArray sealCopy(const QByteArray &rtf, const CopyRecord &record)
+SealedCopy sealPieces(const QByteArray &rtf, const CopyRecord &record)
 {
     qsizetype close = rtf.lastIndexOf('}');
     if (close < 0)
@@ -36,16 +36,16 @@ QByteArray sealCopy(const QByteArray &rtf, const CopyRecord &record)
         field("time", record.time.toUTC().toString(Qt::ISODateWithMs)),
         "length=" + QByteArray::number(close),
     }.join(';');
-    QByteArray out;
-    out.reserve(rtf.size() + fields.size() + 32);
-    out += QByteArrayView(rtf).first(close);
-    out += Marker;
-    out += fields;
-    out += '}';
-    out += QByteArrayView(rtf).sliced(close);
+    SealedCopy sealed{QByteArrayView(rtf).first(close), Marker + fields + '}', QByteArrayView(rtf).sliced(close)};
     if (close == rtf.size())
-        out += '}';
-    return out;
+        sealed.record += '}';
+    return sealed;
+}
+
+QByteArray sealCopy(const QByteArray &rtf, const CopyRecord &record)
+{
+    const SealedCopy sealed = sealPieces(rtf, record);
+    return sealed.head.toByteArray() + sealed.record + sealed.tail.toByteArray();
 }
 
 OpenedCopy openCopy(const QByteArray &data)

@@ -18,7 +18,16 @@ struct CopyRecord
     bool operator==(const CopyRecord &) const = default;
 };
 
-// The copy's bytes for a document's RTF.
+// The copy of a document's RTF in the three pieces it is written as, the RTF itself not
+// copied: the RTF up to its closing brace, the record, and the rest.
+struct SealedCopy
+{
+    QByteArrayView head;
+    QByteArray record;
+    QByteArrayView tail;
+};
+SealedCopy sealPieces(const QByteArray &rtf, const CopyRecord &record);
+// The copy's bytes in one.
 QByteArray sealCopy(const QByteArray &rtf, const CopyRecord &record);
 
 enum class CopyFault { None, Empty, NotRtf, Incomplete };

@@ -214,7 +214,8 @@ void CopyKeeper::startWrite(std::shared_ptr<const Snapshot> snapshot)
         QByteArray rtf = snapshot->rtf();
         // Freed here, not in the editor's thread: a large document's snapshot takes a while.
         snapshot.reset();
-        if (!writePartFile(path, sealCopy(rtf, record)))
+        const SealedCopy sealed = sealPieces(rtf, record);
+        if (!writePartFile(path, {sealed.head, sealed.record, sealed.tail}))
             return;
         const std::lock_guard lock(shared->mutex);
         if (shared->generation != generation) {

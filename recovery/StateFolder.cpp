@@ -28,7 +28,7 @@ void syncFolder(const QString &folder)
     ::close(fd);
 }
 
-bool writeAll(int fd, const QByteArray &bytes)
+bool writeAll(int fd, QByteArrayView bytes)
 {
     const char *at = bytes.constData();
     qsizetype left = bytes.size();
@@ -83,7 +83,7 @@ QString partFileOf(const QString &path)
     return path + QStringLiteral(".part");
 }
 
-bool writePartFile(const QString &path, const QByteArray &bytes)
+bool writePartFile(const QString &path, const QList<QByteArrayView> &pieces)
 {
     const QByteArray part = QFile::encodeName(partFileOf(path));
     // A part left by a crash may have other permissions: start afresh.
@@ -91,7 +91,10 @@ bool writePartFile(const QString &path, const QByteArray &bytes)
     const int fd = ::open(part.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0)
         return false;
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    bool written = true;
+    for (const QByteArrayView piece : pieces)
+        written = written && writeAll(fd, piece);
+    written = written && ::fsync(fd) == 0;
     if (::close(fd) != 0 || !written) {
         ::unlink(part.constData());
         return false;
@@ -117,7 +120,7 @@ void removePartFile(const QString &path)
 
 bool writePrivateFile(const QString &path, const QByteArray &bytes)
 {
-    return writePartFile(path, bytes) && commitPartFile(path);
+    return writePartFile(path, {bytes}) && commitPartFile(path);
 }
 
 } // namespace recovery

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
 
 // Where the recovery copies live, and the file operations that keep them private and whole.
@@ -24,7 +25,7 @@ bool makePrivateFolder(const QString &path);
 bool writePrivateFile(const QString &path, const QByteArray &bytes);
 // The two steps apart, for a caller that decides between them whether the file is still
 // wanted (removePartFile when it is not).
-bool writePartFile(const QString &path, const QByteArray &bytes);
+bool writePartFile(const QString &path, const QList<QByteArrayView> &pieces);
 bool commitPartFile(const QString &path);
 void removePartFile(const QString &path);
 // The part file of path.

@@ -112,7 +112,7 @@ void TestRecoveryFiles::privateFolderAndFile()
     QCOMPARE(modeOf(path), 0600);
 
     // While the next one is being written, the file is still the last whole one.
-    QVERIFY(recovery::writePartFile(path, "second, longer"));
+    QVERIFY(recovery::writePartFile(path, {"second, ", "longer"}));
     QCOMPARE(contentOf(path), QByteArray("first"));
     QCOMPARE(modeOf(recovery::partFileOf(path)), 0600);
     QVERIFY(recovery::commitPartFile(path));
