@@ -38,6 +38,9 @@ void fillFontBox(QComboBox *box)
 void TForm1::FormActivate()
 {
     const bool first = !FontListFilled;
+    // Typing that reached the editor before its window was first activated is the user's:
+    // it stays a change to ask about. (A command-line file replaces it.)
+    const bool changedBefore = first && memo1->Modified() && CommandLineFile.isEmpty();
     bool recovered = false;
     if (first) {
         Document = DocumentState();
@@ -70,6 +73,7 @@ void TForm1::FormActivate()
     memo1SelectionChange();
     if (first) {
         FontListFilled = true;
-        memo1->setModified(recovered); // a recovered document is as unsaved as it was
+        // A recovered document is as unsaved as it was.
+        memo1->setModified(changedBefore || recovered);
     }
 }

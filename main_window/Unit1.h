@@ -196,7 +196,6 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private: // application shell (main_window/)
     // The size box's text and the up-down's position at start and after the first activation.
@@ -206,6 +205,8 @@ private: // application shell (main_window/)
     void buildRuler();
     void connectHandlers();
     bool runCloseQuery();
+    bool m_closeAsked = false;   // a request's question is waiting to be asked
+    bool m_closeGranted = false; // the question allowed the close now under way
 
     QWidget *m_rulerClient = nullptr;        // CoolBar1's client area: the markers' parent
     plat::TKeyPreview *m_keyPreview = nullptr; // FormKeyDown first; the menu's keys to the menu

@@ -4,6 +4,7 @@
 #include "platform/RichEditPrivate.h"
 
 #include "rtf/Rtf.h"
+#include "rtf/RunFormat.h"
 #include "rtf/Units.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QTextDocument>
 
 #include <cmath>
+#include <vector>
 
 namespace plat {
 
@@ -70,9 +72,7 @@ QTextCharFormat TRichEdit::Private::selectionFormat() const
 
 QString TTextAttributes::Name() const
 {
-    const QTextCharFormat format = m_edit->d->selectionFormat();
-    const QStringList families = format.fontFamilies().toStringList();
-    return families.isEmpty() ? format.property(QTextFormat::FontFamily).toString() : families.first();
+    return rtf::RunFormat::of(m_edit->d->selectionFormat()).face;
 }
 
 void TTextAttributes::setName(const QString &name)
@@ -85,7 +85,7 @@ void TTextAttributes::setName(const QString &name)
 
 int TTextAttributes::Size() const
 {
-    const qreal size = m_edit->d->selectionFormat().fontPointSize();
+    const qreal size = rtf::RunFormat::of(m_edit->d->selectionFormat()).points;
     return truncatedPoints(size > 0 ? size : m_edit->Font().pointSizeF());
 }
 
@@ -96,17 +96,30 @@ void TTextAttributes::setSize(int points)
     m_edit->d->mergeFormat(format);
 }
 
+int TTextAttributes::HalfPoints() const
+{
+    const qreal size = m_edit->d->selectionFormat().fontPointSize();
+    return int(std::lround((size > 0 ? size : m_edit->Font().pointSizeF()) * 2));
+}
+
+void TTextAttributes::setHalfPoints(int halfPoints)
+{
+    QTextCharFormat format;
+    format.setFontPointSize(std::clamp(halfPoints, 2, richedit::MaxPoints * 2) / 2.0);
+    m_edit->d->mergeFormat(format);
+}
+
 TFontStyles TTextAttributes::Style() const
 {
-    const QTextCharFormat format = m_edit->d->selectionFormat();
+    const rtf::RunFormat run = rtf::RunFormat::of(m_edit->d->selectionFormat());
     TFontStyles style;
-    if (format.fontWeight() >= QFont::Bold)
+    if (run.bold)
         style |= fsBold;
-    if (format.fontItalic())
+    if (run.italic)
         style |= fsItalic;
-    if (format.fontUnderline())
+    if (run.underline)
         style |= fsUnderline;
-    if (format.fontStrikeOut())
+    if (run.strikeOut)
         style |= fsStrikeOut;
     return style;
 }
@@ -123,10 +136,8 @@ void TTextAttributes::setStyle(TFontStyles style)
 
 QColor TTextAttributes::Color() const
 {
-    const QTextCharFormat format = m_edit->d->selectionFormat();
-    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
-        return format.foreground().color();
-    return windowTextColor();
+    const std::optional<QRgb> color = rtf::RunFormat::of(m_edit->d->selectionFormat()).color;
+    return color ? QColor(*color) : windowTextColor();
 }
 
 void TTextAttributes::setColor(const QColor &color)
@@ -149,24 +160,34 @@ void TTextAttributes::setColor(const QColor &color)
     QTextDocument *doc = m_edit->document();
     const int start = selection.selectionStart();
     const int end = selection.selectionEnd();
-    QTextCursor cursor(doc);
-    cursor.beginEditBlock();
+    // The runs are gathered first: setting a format splits and joins the fragments that are
+    // being walked.
+    struct Run
+    {
+        int from;
+        int to;
+        QTextCharFormat format;
+    };
+    std::vector<Run> runs;
     for (QTextBlock block = doc->findBlock(start); block.isValid() && block.position() < end;
          block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const int from = std::max(start, fragment.position());
             const int to = std::min(end, fragment.position() + fragment.length());
-            if (from >= to)
-                continue;
             QTextCharFormat format = fragment.charFormat();
-            if (!format.hasProperty(QTextFormat::ForegroundBrush))
+            if (from >= to || !format.hasProperty(QTextFormat::ForegroundBrush))
                 continue;
             format.clearForeground();
-            cursor.setPosition(from);
-            cursor.setPosition(to, QTextCursor::KeepAnchor);
-            cursor.setCharFormat(format);
+            runs.push_back({from, to, format});
         }
+    }
+    QTextCursor cursor(doc);
+    cursor.beginEditBlock();
+    for (const Run &run : runs) {
+        cursor.setPosition(run.from);
+        cursor.setPosition(run.to, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(run.format);
     }
     cursor.endEditBlock();
 }

@@ -140,18 +140,22 @@ void TRichEdit::insertFromMimeData(const QMimeData *source)
             QString::fromUtf8(source->data(QStringLiteral("application/x-qrichtext"))), document());
     if (fragment.isEmpty() && source->hasHtml())
         fragment = QTextDocumentFragment::fromHtml(source->html(), document());
-    const int room = d->room();
-    bool cut = false;
+    const QString plain = fragment.isEmpty() && source->hasText() ? text::fromEditorText(source->text())
+                                                                   : QString();
+    if (fragment.isEmpty() && plain.isEmpty())
+        return;
+    // What does not fit is refused whole: a paste cut off mid-word is a wrong result.
+    if (text::editorLength(fragment.isEmpty() ? plain : fragment.toRawText()) > d->room()) {
+        MessageBeep();
+        return;
+    }
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
-    if (!fragment.isEmpty()) {
-        cursor.insertFragment(text::cutFragment(fragment, room, &cut));
-    } else if (source->hasText()) {
-        cursor.insertText(text::fromEditorText(text::cutText(source->text(), room, &cut)));
-    }
+    if (!fragment.isEmpty())
+        cursor.insertFragment(fragment);
+    else
+        cursor.insertText(plain);
     cursor.endEditBlock();
-    if (cut)
-        MessageBeep();
     setTextCursor(cursor);
     ensureCursorVisible();
 }

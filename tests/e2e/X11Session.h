@@ -30,10 +30,12 @@ public:
     QString whyNot() const { return m_whyNot; }
     QString display() const { return m_display; }
 
-    // Starts the program on the display in folder, with the given arguments. Its state (the
+    // Starts the program on the display in folder, with the given arguments; home, when
+    // given, is its home folder (and the XDG folders follow it). Without one, its state (the
     // recovery copies) goes to a folder of the session's own, the same for every launch.
-    bool launch(const QString &program, const QStringList &arguments, const QString &folder);
-    // The state folder the program is given: $XDG_STATE_HOME.
+    bool launch(const QString &program, const QStringList &arguments, const QString &folder,
+                const QString &home = QString());
+    // The state folder a launch without a home is given: its $XDG_STATE_HOME.
     QString stateHome() const { return m_stateHome.path(); }
     QProcess &program() { return m_program; }
 
@@ -52,7 +54,7 @@ public:
     // Input through the XTEST extension (xdotool), to the window that has the focus.
     bool focus(Window window);
     bool type(const QString &text);
-    bool key(const QString &keys); // xdotool's names: "ctrl+s", "Return", "alt+F4"
+    bool key(const QString &keys); // xdotool's names, one after the other: "ctrl+s", "F10 Down Return"
 
     // Asks the window to close, as a window manager's close button does.
     bool close(Window window);

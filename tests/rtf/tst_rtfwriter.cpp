@@ -2,7 +2,11 @@
 // the editor can set, and the written form is one other readers understand.
 #include "rtf/Indents.h"
 #include "rtf/Rtf.h"
+#include "rtf/RunFormat.h"
 
+#include "RunDescription.h"
+
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
@@ -23,6 +27,7 @@ const QStringList texts = {
     QStringLiteral("日本語"), QStringLiteral("emoji 😊"), QStringLiteral("a\tb"),
     QStringLiteral("soft\u2028break"), QStringLiteral("{braces} and \\back\\slashes"),
     QStringLiteral("№ «кавычки» — €"), QStringLiteral("no\u00a0break"), QStringLiteral("ĄŁŻ čř"),
+    QStringLiteral("שלום, world"), QStringLiteral("مرحبا"),
 };
 
 QTextCharFormat charFormat(QRandomGenerator &rng)
@@ -89,24 +94,12 @@ void generate(QTextDocument &doc, quint32 seed)
     }
 }
 
-QString describe(const QTextCharFormat &f)
+// The run's format; a face's character set is left out, as the writer gives every face one.
+QString describeRun(const QTextCharFormat &f)
 {
-    const QStringList families = f.fontFamilies().toStringList();
-    QString s = QStringLiteral("%1 %2 %3%4%5%6")
-                    .arg(families.value(0), QString::number(f.fontPointSize()),
-                         f.fontWeight() >= QFont::Bold ? QStringLiteral("b") : QString(),
-                         f.fontItalic() ? QStringLiteral("i") : QString(),
-                         f.fontUnderline() ? QStringLiteral("u") : QString(),
-                         f.fontStrikeOut() ? QStringLiteral("s") : QString());
-    if (f.hasProperty(QTextFormat::ForegroundBrush))
-        s += u' ' + f.foreground().color().name();
-    if (f.hasProperty(QTextFormat::BackgroundBrush))
-        s += QStringLiteral(" on") + f.background().color().name();
-    if (f.verticalAlignment() != QTextCharFormat::AlignNormal)
-        s += QStringLiteral(" vertical=%1").arg(int(f.verticalAlignment()));
-    if (f.boolProperty(rtf::HiddenTextProperty))
-        s += QStringLiteral(" hidden");
-    return s;
+    rtf::RunFormat run = rtf::RunFormat::of(f);
+    run.charset = -1;
+    return describe(run);
 }
 
 // Everything the editor can see of a document: each paragraph's format, then its text in
@@ -125,7 +118,7 @@ QStringList dump(const QTextDocument &doc)
         QString runText;
         QString runFormat;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QString f = describe(it.fragment().charFormat());
+            const QString f = describeRun(it.fragment().charFormat());
             if (f != runFormat && !runText.isEmpty()) {
                 out << QStringLiteral("  [%1] %2").arg(runFormat, runText);
                 runText.clear();
@@ -158,6 +151,8 @@ private slots:
     void selection();
     void fontCharsetSurvives();
     void symbolFontTextSurvives();
+    void rightToLeftRunsKeepTheirStyles_data();
+    void rightToLeftRunsKeepTheirStyles();
 };
 
 void TestRtfWriter::roundTrip_data()
@@ -362,6 +357,87 @@ void TestRtfWriter::symbolFontTextSurvives()
     QVERIFY(rtf::readRtf(rtf::writeRtf(&doc), &back));
     QCOMPARE(back.toPlainText(), doc.toPlainText());
     QCOMPARE(dump(back), dump(doc));
+}
+
+namespace {
+
+// The format of every character of the first occurrence of word, or an empty text when the
+// word is missing or its characters differ.
+QString formatOfWord(const QTextDocument &doc, const QString &word)
+{
+    const int at = int(doc.toPlainText().indexOf(word));
+    if (at < 0)
+        return QString();
+    QString format;
+    for (int k = at; k < at + word.size(); ++k) {
+        QTextCursor c(const_cast<QTextDocument *>(&doc));
+        c.setPosition(k);
+        c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        const QString one = describe(rtf::RunFormat::of(c.charFormat()));
+        if (!format.isEmpty() && one != format)
+            return QString();
+        format = one;
+    }
+    return format;
+}
+
+// The words that open the group the written text at is in; empty when it is in none.
+QByteArray groupOpening(const QByteArray &rtf, qsizetype at)
+{
+    for (qsizetype k = at - 1; k >= 0; --k) {
+        if (rtf[k] == '}')
+            return QByteArray();
+        if (rtf[k] == '{')
+            return rtf.mid(k + 1, at - k - 1);
+    }
+    return QByteArray();
+}
+
+} // namespace
+
+// Word processors show right-to-left letters in the face, size and styles given after
+// \rtlch, not in those of \f, \fs, \b and \i: a file as one writes them keeps both, and so
+// must the file saved from it.
+void TestRtfWriter::rightToLeftRunsKeepTheirStyles_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("written"); // the word as written
+    QTest::addColumn<QByteArray>("associated"); // what its group opens with
+
+    // Face 0 is the document's default; Times New Roman and Arial follow.
+    QTest::newRow("bold Hebrew") << "שלום" << "Times New Roman 12 b cs0" << QByteArray("\\u1513?")
+        << QByteArray("\\rtlch\\fcs1\\af1\\afs24\\ab\\ltrch\\fcs0");
+    QTest::newRow("bold Arabic in a face of its own") << "سلام" << "Arial 12 b cs0" << QByteArray("\\u1587?")
+        << QByteArray("\\rtlch\\fcs1\\af2\\afs24\\ab\\ltrch\\fcs0");
+    QTest::newRow("italic Hebrew at 16 points") << "עברית" << "Times New Roman 16 i cs0" << QByteArray("\\u1506?")
+        << QByteArray("\\rtlch\\fcs1\\af1\\afs32\\ai\\ltrch\\fcs0");
+    // Left-to-right text is written as before, without a group or associated words.
+    QTest::newRow("bold italic Latin") << "bold italic Latin" << "Times New Roman 12 b i cs0"
+        << QByteArray("bold italic Latin") << QByteArray();
+}
+
+void TestRtfWriter::rightToLeftRunsKeepTheirStyles()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, format);
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, associated);
+    QFile file(QStringLiteral(VEMRA_SOURCE_DIR "/tests/rtf/data/bold-right-to-left.rtf"));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    QTextDocument doc;
+    QVERIFY(rtf::readRtf(file.readAll(), &doc));
+    QCOMPARE(formatOfWord(doc, word), format);
+
+    const QByteArray rtf = rtf::writeRtf(&doc);
+    const qsizetype at = rtf.indexOf(written);
+    QVERIFY2(at >= 0, rtf.constData());
+    const QByteArray opening = groupOpening(rtf, at);
+    QVERIFY2(associated.isEmpty() ? opening.isEmpty() : opening.startsWith(associated), opening.constData());
+
+    QTextDocument back;
+    QVERIFY(rtf::readRtf(rtf, &back));
+    QCOMPARE(formatOfWord(back, word), format);
 }
 
 QTEST_MAIN(TestRtfWriter)

@@ -1,0 +1,192 @@
+#pragma once
+
+#include "rtf/ReaderHandlers.h"
+#include "rtf/RunFormat.h"
+#include "rtf/Scripts.h"
+
+#include <QHash>
+#include <QTextCharFormat>
+#include <QTextCursor>
+
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+class QTextDocument;
+class QTextList;
+
+// The document's text: its characters in runs of one format, paragraph by paragraph.
+// Internal to the library.
+namespace rtf::reader {
+
+// The character formats of the runs read: one QTextCharFormat for each look, however many
+// different words gave it.
+class RunFormats
+{
+public:
+    RunFormats(const ReadState &state, const QTextCharFormat &base);
+
+    int indexOf(const CharProps &chars);
+    const QTextCharFormat &operator[](int index) const { return m_formats[std::size_t(index)]; }
+    bool empty() const { return m_formats.empty(); }
+
+private:
+    RunFormat runFormat(const CharProps &chars) const;
+    // The colour table's entry; none for 0, the automatic colour or one past the table.
+    std::optional<QRgb> colorAt(int index) const;
+
+    const ReadState &m_state;
+    QTextCharFormat m_base;
+    RunFormat m_baseRun;
+    std::vector<QTextCharFormat> m_formats;
+    std::unordered_map<CharProps, int, CharPropsHash> m_byProps;
+    QHash<RunFormat, int> m_byRun;
+};
+
+// The body of the document, and a list marker's text (\pntext, \listtext), which goes
+// before its paragraph's text.
+class BodyText final : public Destination
+{
+public:
+    BodyText(ReadState &state, QTextDocument *document, const QTextCharFormat &base);
+
+    void begin();
+    // The input has ended: what was read so far is kept.
+    void finish();
+    // Whether the last paragraph was ended by a break.
+    bool endedWithBreak() const { return m_endedWithBreak; }
+
+    void beginMarker();
+    void text(std::string_view text) override;
+    void byte(unsigned char byte) override;
+    void character(char16_t unit) override;
+    bool word(Word word, const Token &token) override;
+    // A lead byte whose trail never came, before anything but its trail.
+    void flushLead()
+    {
+        if (m_pendingLead >= 0)
+            endLead();
+    }
+
+private:
+    struct Segment
+    {
+        qsizetype start;
+        int format; // index into m_formats
+    };
+    // Reset when a paragraph ends.
+    struct Paragraph
+    {
+        QString text;
+        std::vector<Segment> segments; // the runs' formats
+        QString marker;
+        int markerFormat = -1;
+        int pendingCells = 0; // cells ended since the last text
+    };
+
+    QString &out() { return m_state.group().dest == Dest::Marker ? m_para.marker : m_para.text; }
+    void endLead();
+    void lowSurrogate(char16_t unit);
+    void flushSurrogate()
+    {
+        if (m_highSurrogate)
+            endSurrogate();
+    }
+    void endSurrogate();
+    void appendChar(char16_t c);
+    void appendToNewRun(char16_t c, const CharProps &chars);
+    void beforeText(const CharProps &chars);
+    void endParagraph();
+    void endRow(Word word);
+    void insertParagraph();
+    void prependMarker(bool bullet);
+    bool isBullet(const ParaProps &para) const;
+
+    ReadState &m_state;
+    QTextCursor m_cursor;
+    RunFormats m_formats;
+    Paragraph m_para;
+
+    // Between tokens: a double-byte character or a surrogate pair in two halves.
+    int m_pendingLead = -1;
+    char16_t m_highSurrogate = 0;
+    // The run being read, to tell quickly that the next character belongs to it.
+    int m_lastFormat = -1;
+    CharProps m_lastChars;
+
+    // Kept for the whole document.
+    QTextList *m_list = nullptr; // the bullet list the last paragraph belongs to
+    bool m_anyParagraph = false;
+    bool m_endedWithBreak = false;
+    bool m_nestedRowEnded = false;
+};
+
+// Control characters in RTF text carry no meaning, except a tab.
+constexpr bool isControl(char16_t c)
+{
+    return (c < 0x20 && c != '\t') || c == 0x7F;
+}
+
+inline const CharProps &rightToLeftChars(const CharProps &chars, CharProps &own)
+{
+    own = chars;
+    if (own.rtlFont >= 0)
+        own.font = own.rtlFont;
+    if (own.rtlHalfPoints > 0)
+        own.halfPoints = own.rtlHalfPoints;
+    if (own.rtlBold >= 0)
+        own.bold = own.rtlBold;
+    if (own.rtlItalic >= 0)
+        own.italic = own.rtlItalic;
+    return own;
+}
+
+// The properties character c is shown with: chars, or own filled with chars and the East
+// Asian or right-to-left properties that are given for it.
+inline const CharProps &charsOf(char16_t c, const CharProps &chars, CharProps &own)
+{
+    if (c >= 0x1100 && (chars.asianFont >= 0 || chars.asianHalfPoints > 0) && isEastAsian(c)) {
+        own = chars;
+        if (own.asianFont >= 0)
+            own.font = own.asianFont;
+        if (own.asianHalfPoints > 0)
+            own.halfPoints = own.asianHalfPoints;
+        return own;
+    }
+    if ((chars.rtlRun || (c >= 0x0590 && isRightToLeft(c))) && chars.hasRtlProps())
+        return rightToLeftChars(chars, own);
+    return chars;
+}
+
+// Inline: most characters of a document come one at a time, and most go on the run before.
+inline void BodyText::character(char16_t unit)
+{
+    if (QChar::isLowSurrogate(unit)) {
+        lowSurrogate(unit);
+        return;
+    }
+    flushSurrogate();
+    if (QChar::isHighSurrogate(unit)) {
+        m_highSurrogate = unit;
+        return;
+    }
+    // Control characters and the markers Qt keeps for frames and objects are no text.
+    if (isControl(unit) || unit == 0x2029 || unit == 0xFDD0 || unit == 0xFDD1 || unit == 0xFFFC)
+        return;
+    appendChar(unit);
+}
+
+inline void BodyText::appendChar(char16_t c)
+{
+    const GroupState &g = m_state.group();
+    CharProps own;
+    const CharProps &chars = charsOf(c, g.chars, own);
+    if (g.dest == Dest::Body && !m_highSurrogate && !m_para.pendingCells && m_lastFormat >= 0
+        && !m_para.segments.empty() && m_para.segments.back().format == m_lastFormat && chars == m_lastChars) {
+        m_para.text.append(QChar(c)); // the same run goes on
+        return;
+    }
+    appendToNewRun(c, chars);
+}
+
+} // namespace rtf::reader
