@@ -163,6 +163,7 @@ private slots:
         QTest::newRow("another document opened, No") << "open" << false;
         QTest::newRow("exit, No") << "exit no" << false;
         QTest::newRow("exit, Cancel: still unsaved") << "exit cancel" << true;
+        QTest::newRow("the typing undone: as saved again") << "undo" << false;
     }
     void copyLife()
     {
@@ -207,6 +208,9 @@ private slots:
             dialogs->answerMessage(MsgButton::No);
             form->Exit1->trigger();
             QVERIFY(!form->isVisible());
+        } else if (then == QLatin1String("undo")) {
+            form->Undo1->trigger();
+            QVERIFY(!form->memo1->Modified());
         } else {
             dialogs->answerMessage(MsgButton::Cancel);
             form->Exit1->trigger();
