@@ -110,6 +110,8 @@ void DocumentLayout::resetAll(const Geometry &geometry)
     }
     m_anyLines = false;
     m_anyPieces = false;
+    // The fonts of the old text go with it; probes made before keep theirs.
+    m_advances = std::make_shared<AdvanceTables>();
     m_heights.assign(std::move(heights));
     m_paragraphs.assign(size_t(count), Paragraph{});
     m_pending = count;

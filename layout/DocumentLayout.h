@@ -138,6 +138,8 @@ private:
     // The paragraph's pieces with their source current; null for one not in pieces.
     ParagraphPieces *piecesOf(const QTextBlock &block) const;
     PieceSource pieceSource(const QTextBlock &block) const;
+    // The paragraph's text and fonts for the probe of long words.
+    WordProbe wordProbe(const QTextBlock &block) const;
     // Its indents, room, alignment and direction, as its layout's option has them.
     ParagraphShape paragraphShape(const QTextBlock &block, const QTextOption &option) const;
     // The pieces a long paragraph split or joined keeps from before, in the new paragraphs
@@ -197,6 +199,9 @@ private:
     bool m_changedWhileHeld = false;
     mutable bool m_anyLines = false; // some paragraph may hold lines
     mutable bool m_anyPieces = false; // some paragraph may be in pieces
+    // The advance tables of the fonts met, shared with the probes made from it; a new text
+    // starts a new one.
+    std::shared_ptr<AdvanceTables> m_advances = std::make_shared<AdvanceTables>();
     QSizeF m_reportedSize;
     QElapsedTimer m_sinceReport;
     mutable bool m_sizeUnreported = false;
