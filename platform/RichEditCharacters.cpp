@@ -96,6 +96,19 @@ void TTextAttributes::setSize(int points)
     m_edit->d->mergeFormat(format);
 }
 
+int TTextAttributes::HalfPoints() const
+{
+    const qreal size = m_edit->d->selectionFormat().fontPointSize();
+    return int(std::lround((size > 0 ? size : m_edit->Font().pointSizeF()) * 2));
+}
+
+void TTextAttributes::setHalfPoints(int halfPoints)
+{
+    QTextCharFormat format;
+    format.setFontPointSize(std::clamp(halfPoints, 2, richedit::MaxPoints * 2) / 2.0);
+    m_edit->d->mergeFormat(format);
+}
+
 TFontStyles TTextAttributes::Style() const
 {
     const rtf::RunFormat run = rtf::RunFormat::of(m_edit->d->selectionFormat());
