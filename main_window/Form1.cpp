@@ -178,6 +178,7 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    endRecovery();
     QMainWindow::closeEvent(event);
 }
 

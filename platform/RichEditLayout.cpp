@@ -20,7 +20,6 @@ void TRichEdit::Private::attachDocument()
                                           [this] { mapped.number = -1; });
     if (textlayout::DocumentLayout *own = layout())
         own->setDecorations(decorations);
-    emit q->documentReplaced();
 }
 
 void TRichEdit::setDecorations(textlayout::Decorations *decorations)
