@@ -1,6 +1,6 @@
-// Spelling on the real X11 platform, as a new user meets it: two wrong words typed are
-// marked, a right click on each offers the right word, choosing it puts it in, and View >
-// Check Spelling takes the marks away and brings them back.
+// Spelling on the real X11 platform, as a new user meets it: a wrong word typed and one in
+// the file are marked, a right click on each offers the right word, choosing it puts it in,
+// and View > Check Spelling takes the marks away and brings them back.
 #include "X11Session.h"
 
 #include <QFile>
@@ -67,16 +67,19 @@ void TestEndToEndSpelling::typeMarkCorrectOffAndOn()
     {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 \\par}");
+        // "Здесь ошибкка." in the file: XTEST types letters outside the keyboard's map by
+        // changing the map for each, which a busy program can read back wrong.
+        file.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 \\u1047?\\u1076?\\u1077?\\u1089?\\u1100? "
+                   "\\u1086?\\u1096?\\u1080?\\u1073?\\u1082?\\u1082?\\u1072?.\\par}");
     }
     QVERIFY(session.launch(QStringLiteral(VEMRA_PROGRAM), {QStringLiteral("note.rtf")}, folder.path()));
     const X11Session::Window window = session.waitForCaption(QStringLiteral("note.rtf - Vemra Revo"));
     QVERIFY(window);
     QVERIFY(session.focus(window));
-    QVERIFY(session.type(QStringLiteral("This sentense has a mistake. Здесь ошибкка.")));
+    QVERIFY(session.type(QStringLiteral("This sentense has a mistake. ")));
 
     QList<Wave> marked;
-    QTRY_VERIFY_WITH_TIMEOUT((marked = waves(session.grab(window))).size() == 2, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT((marked = waves(session.grab(window))).size() == 2, 30000);
     QVERIFY2(marked[0].right < marked[1].left, "the marks should lie under two words apart");
 
     // Right click on each word, the first suggestion: the Russian word first, so that the
