@@ -9,6 +9,7 @@
 #include "ObjectDescription.h"
 
 #include <QDir>
+#include <QImage>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTest>
@@ -53,6 +54,8 @@ class TestRtfObjects : public QObject
 private slots:
     void construct_data();
     void construct();
+    void picturesDecodedWhereQtCan_data();
+    void picturesDecodedWhereQtCan();
     void keptGroupsNameTheNewTables();
     void partsWrittenWithTheDocumentsTables();
     void badInputKeepsTheTextAround_data();
@@ -168,6 +171,46 @@ void TestRtfObjects::construct()
     const QByteArray written = rtf::writeRtf(&document);
     QVERIFY2(rtf::readRtf(written, &again), written.constData());
     QCOMPARE(describe(again), expected);
+}
+
+void TestRtfObjects::picturesDecodedWhereQtCan_data()
+{
+    QTest::addColumn<QByteArray>("pict");
+    QTest::addColumn<QString>("pixels"); // the top left and bottom right pixels; empty: not decoded
+    QTest::addColumn<QSize>("shown");    // in 96-dpi pixels
+    QTest::newRow("PNG at its own size") << "\\pngblip " + png << "#ff0000 #ff0000" << QSize(1, 1);
+    QTest::newRow("a device-independent bitmap (bottom row first)")
+        << QByteArray("\\dibitmap0\\picwgoal600\\pichgoal300 280000000200000002000000010018000000000000000000000000000000000000"
+                      "000000000000000000ff00ff000000ff0000ffffff0000")
+        << "#0000ff #00ff00" << QSize(40, 20);
+    QTest::newRow("a monochrome device bitmap") << QByteArray("\\wbitmap0\\picw8\\pich2\\wbmbitspixel1\\wbmplanes1\\wbmwidthbytes2 7f00fe00")
+                                                << "#000000 #000000" << QSize(8, 2);
+    QTest::newRow("a metafile: a placeholder of its goal") << QByteArray("\\wmetafile8\\picwgoal1440\\pichgoal720 0100") << ""
+                                                           << QSize(96, 48);
+    QTest::newRow("a metafile of no goal: of its size in 0.01 mm") << QByteArray("\\emfblip\\picw2540\\pich1270 0100") << ""
+                                                                   << QSize(96, 48);
+    QTest::newRow("bytes that are no PNG") << QByteArray("\\pngblip ffd8ffe000104a464946") << "" << QSize(96, 96);
+    QTest::newRow("a bitmap too short for its size") << QByteArray("\\wbitmap0\\picw800\\pich600\\wbmbitspixel24 0011") << ""
+                                                      << QSize(800, 600);
+}
+
+void TestRtfObjects::picturesDecodedWhereQtCan()
+{
+    QFETCH(QByteArray, pict);
+    QFETCH(QString, pixels);
+    QFETCH(QSize, shown);
+    QTextDocument document;
+    QVERIFY(rtf::readRtf(doc("{\\pict" + pict + "}"), &document));
+    QTextCursor c(&document);
+    c.setPosition(1, QTextCursor::KeepAnchor);
+    const std::optional<rtf::Picture> picture = rtf::Picture::of(c.charFormat());
+    QVERIFY(picture);
+    QCOMPARE(picture->shownSize().toSize(), shown);
+    const QImage image = picture->decode();
+    QString got;
+    if (!image.isNull())
+        got = QStringLiteral("%1 %2").arg(QColor(image.pixel(0, 0)).name(), QColor(image.pixel(image.width() - 1, image.height() - 1)).name());
+    QCOMPARE(got, pixels);
 }
 
 void TestRtfObjects::keptGroupsNameTheNewTables()
