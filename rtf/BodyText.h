@@ -2,6 +2,7 @@
 
 #include "rtf/ReaderHandlers.h"
 #include "rtf/RunFormat.h"
+#include "rtf/TableReader.h"
 
 #include <QHash>
 #include <QTextCharFormat>
@@ -52,6 +53,11 @@ public:
     void begin();
     // The input has ended: what was read so far is kept.
     void finish();
+    TableReader &tables() { return m_tables; }
+    // Puts a paragraph read into the document at the cursor: into the cursor's paragraph
+    // when fresh (it holds nothing read), else into a new one after it. list is the bullet
+    // list of the paragraph before, and then of this one.
+    void putParagraph(QTextCursor &cursor, const ReadParagraph &paragraph, bool fresh, QTextList *&list);
     // Whether the last paragraph was ended by a break.
     bool endedWithBreak() const { return m_endedWithBreak; }
 
@@ -68,11 +74,6 @@ public:
     }
 
 private:
-    struct Segment
-    {
-        qsizetype start;
-        int format; // index into m_formats
-    };
     // Reset when a paragraph ends.
     struct Paragraph
     {
@@ -80,7 +81,6 @@ private:
         std::vector<Segment> segments; // the runs' formats
         QString marker;
         int markerFormat = -1;
-        int pendingCells = 0; // cells ended since the last text
     };
 
     QString &out() { return m_state.group().dest == Dest::Marker ? m_para.marker : m_para.text; }
@@ -89,8 +89,11 @@ private:
     void appendChar(char16_t c);
     void beforeText(const CharProps &chars);
     void endParagraph();
+    void endCell(Word word);
     void endRow(Word word);
-    void insertParagraph();
+    // Ends the paragraph being read; it belongs to the table of that depth (0: none).
+    void insertParagraph(int depth);
+    void putRuns(QTextCursor &cursor, const QString &text, const std::vector<Segment> &segments);
     void prependMarker(bool bullet);
     bool isBullet(const ParaProps &para) const;
 
@@ -98,6 +101,7 @@ private:
     QTextCursor m_cursor;
     RunFormats m_formats;
     Paragraph m_para;
+    TableReader m_tables;
 
     // Between tokens: a double-byte character or a surrogate pair in two halves.
     int m_pendingLead = -1;
@@ -109,8 +113,8 @@ private:
     // Kept for the whole document.
     QTextList *m_list = nullptr; // the bullet list the last paragraph belongs to
     bool m_anyParagraph = false;
+    bool m_freshBlock = true; // the cursor's paragraph holds nothing read: the first, or one after a table
     bool m_endedWithBreak = false;
-    bool m_nestedRowEnded = false;
 };
 
 } // namespace rtf::reader

@@ -7,6 +7,7 @@
 #include "platform/RichEdit.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -44,6 +45,14 @@ inline QString words(int count)
     for (int i = 0; i < count; ++i)
         list << QStringLiteral("word%1").arg(i);
     return list.join(u' ');
+}
+
+// Whether an RTF file holds a table: the control lays tables out its own way, not as Qt's
+// stock layout does, so comparisons with that layout leave such files out.
+inline bool holdsTables(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains("\\cell");
 }
 
 inline bool allLaidOut(const QTextDocument *doc)

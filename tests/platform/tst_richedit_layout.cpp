@@ -374,6 +374,8 @@ void TestRichEditLayout::linesMatchTheStockLayout_data()
     if (files.isEmpty())
         QSKIP("the shared RTF corpus is missing");
     for (const QString &file : files) {
+        if (holdsTables(corpus.filePath(file)))
+            continue;
         QTest::newRow(qPrintable(file + ", wrap on")) << corpus.filePath(file) << true;
         QTest::newRow(qPrintable(file + ", wrap off")) << corpus.filePath(file) << false;
     }
