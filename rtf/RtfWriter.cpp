@@ -141,8 +141,8 @@ private:
     // table they are in (0: the body), and a cell's last paragraph ends the cell.
     void writeFlow(QTextFrame::iterator it, int depth, bool cell);
     void writeTable(QTextTable *table, int depth, const CellRange &range);
-    void writeRowDefinition(QTextTable *table, int row, const std::vector<int> &grid, const RowFormat &format,
-                            const FileCell *cells, std::size_t count);
+    void writeRowDefinition(QTextTable *table, int row, bool last, const std::vector<int> &grid,
+                            const RowFormat &format, const FileCell *cells, std::size_t count);
     void writeBorder(const char *side, const Border &border);
     void endCell(int depth);
     void writeParagraph(const QTextBlock &block);
@@ -197,6 +197,7 @@ private:
     int m_depth = 0;       // of the table the paragraphs written are in
     bool m_itap = false;   // the depth is written (the table holds nested ones)
     bool m_wrote = false;  // something of the selection is written
+    bool m_tableEnded = false; // the paragraph written follows a table
 };
 
 
@@ -518,6 +519,9 @@ void Writer::writeParagraph(const QTextBlock &block)
         m_out.append("\\intbl");
         if (m_itap)
             word("itap", m_depth);
+    } else if (m_tableEnded) {
+        // Some readers end a table only where the depth says so.
+        m_out.append("\\itap0");
     }
     switch (format.alignment() & Qt::AlignHorizontal_Mask) {
     case Qt::AlignRight:
@@ -639,6 +643,7 @@ void Writer::writeFlow(QTextFrame::iterator it, int depth, bool cell)
             const bool lastOfCell = cell && next.atEnd();
             if (inRange && (!gap || lastOfCell)) {
                 m_depth = depth;
+                m_tableEnded = afterTable;
                 writeParagraph(block);
                 m_wrote = true;
                 if (lastOfCell)
@@ -674,13 +679,15 @@ void Writer::writeBorder(const char *side, const Border &border)
         word("brdrcf", colorIndex(*border.color));
 }
 
-void Writer::writeRowDefinition(QTextTable *table, int row, const std::vector<int> &grid, const RowFormat &format,
-                                const FileCell *cells, std::size_t count)
+void Writer::writeRowDefinition(QTextTable *table, int row, bool last, const std::vector<int> &grid,
+                                const RowFormat &format, const FileCell *cells, std::size_t count)
 {
     const QTextTableFormat tableFormat = table->format();
     const bool ours = tableFormat.hasProperty(TableRowsProperty);
     const Border fallback = tableBorder(tableFormat);
     m_out.append("\\trowd");
+    if (last)
+        m_out.append("\\lastrow");
     word("trgaph", ours ? format.gap : twipsOfDocumentUnits(std::clamp<qreal>(tableFormat.cellPadding(), 0, 1000)));
     word("trleft", grid[std::size_t(cells[0].first)]);
     if (format.align == RowFormat::Align::Center)
@@ -754,8 +761,9 @@ void Writer::writeTable(QTextTable *table, int depth, const CellRange &range)
         if (cells.empty())
             continue;
         const RowFormat &rowFormat = rowFormats[std::size_t(r)];
+        const bool last = r + 1 == range.row + rows;
         if (depth == 1)
-            writeRowDefinition(table, r, grid, rowFormat, cells.data(), cells.size());
+            writeRowDefinition(table, r, last, grid, rowFormat, cells.data(), cells.size());
         for (const FileCell &fc : cells) {
             const int parts = CellFormat::of(fc.cell.format()).mergedAcross ? fc.last - fc.first : 1;
             int empty = parts;
@@ -775,7 +783,7 @@ void Writer::writeTable(QTextTable *table, int depth, const CellRange &range)
             m_out.append("\\row\n");
         } else {
             m_out.append("{\\*\\nesttableprops");
-            writeRowDefinition(table, r, grid, rowFormat, cells.data(), cells.size());
+            writeRowDefinition(table, r, last, grid, rowFormat, cells.data(), cells.size());
             m_out.append("\\nestrow}{\\nonesttables\\par}\n");
         }
     }
