@@ -115,6 +115,8 @@ void DocumentLayout::resetAll(const Geometry &geometry)
     m_scanFrom = 0;
     m_contentWidth = 0;
     m_contentWidthStale = false;
+    m_anyTables = false;
+    findBands(0, count - 1, keepHeights);
 }
 
 void DocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
@@ -177,6 +179,7 @@ void DocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         m_pending += int(heights.size());
         m_heights.replace(first, replaced, heights);
         m_scanFrom = std::min(m_scanFrom, first);
+        findBands(first, first + int(heights.size()) - 1, true);
         if ((head || tail) && firstBlock.isValid() && lastBlock.isValid())
             keepPieces(firstBlock, lastBlock, from, charsAdded, head.get(), tail.get());
         // The whole text reported unchanged (the layout set on a document just read, or a
@@ -275,9 +278,9 @@ QSizeF DocumentLayout::documentSize() const
 
 QRectF DocumentLayout::frameBoundingRect(QTextFrame *frame) const
 {
-    if (frame != document()->rootFrame())
-        return QRectF();
-    return QRectF(QPointF(0, 0), documentSize());
+    if (frame == document()->rootFrame())
+        return QRectF(QPointF(0, 0), documentSize());
+    return frame ? tableRect(frame) : QRectF();
 }
 
 } // namespace textlayout

@@ -37,6 +37,7 @@ public:
 
     TRichEdit *q;
     QMetaObject::Connection contentsConnection;
+    QMetaObject::Connection sizeConnection;
     // The control's own reports of caret and selection moves, cut before it is torn down.
     QMetaObject::Connection caretConnection;
     QMetaObject::Connection selectionConnection;
@@ -120,6 +121,13 @@ public:
     // format that typed text would get.
     QTextCharFormat selectionFormat() const;
     void mergeFormat(const QTextCharFormat &format) { q->mergeCurrentCharFormat(format); }
+
+    // ---- tables (RichEditTables.cpp) ----
+
+    // The horizontal scroll bar with wrapped text: there only when a table may be wider.
+    void followTables();
+    // The selection has an end in a table.
+    bool selectionInTable() const;
 
     // ---- clipboard and input limit (RichEditClipboard.cpp) ----
 

@@ -15,7 +15,10 @@ int editorLength(const QTextDocument *doc)
 
 int editorLength(const QString &qtText)
 {
-    return int(qtText.size() + qtText.count(QChar::ParagraphSeparator));
+    qsizetype breaks = 0;
+    for (const QChar c : qtText)
+        breaks += isParagraphEnd(c) ? 1 : 0;
+    return int(qtText.size() + breaks);
 }
 
 int toEditor(const QTextDocument *doc, int qtPosition)
@@ -53,7 +56,7 @@ QString toEditorText(const QString &qtText)
     QString out;
     out.reserve(qtText.size() + qtText.size() / 32);
     for (const QChar c : qtText) {
-        if (c == QChar::ParagraphSeparator)
+        if (isParagraphEnd(c))
             out += QLatin1String("\r\n");
         else if (c == QChar::LineSeparator)
             out += QChar(u'\v');
@@ -88,7 +91,7 @@ QString toClipboardText(const QString &qtText)
 {
     QString out = qtText;
     for (QChar &c : out) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+        if (isParagraphEnd(c) || c == QChar::LineSeparator)
             c = u'\n';
     }
     return out;

@@ -797,6 +797,8 @@ QByteArray Writer::write()
     m_out.reserve(qsizetype((m_end - m_start) * 1.3) + 4096);
     writeHeader();
     if (m_cells.table) {
+        // Cells selected as cells are written whole.
+        m_whole = true;
         writeTable(m_cells.table, 1, m_cells);
     } else if (m_whole) {
         writeFlow(m_document->rootFrame()->begin(), 0, false);

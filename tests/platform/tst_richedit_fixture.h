@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -36,6 +37,21 @@ inline std::unique_ptr<TRichEdit> makeEditor(const QString &text, int selStart =
     edit->finishLayout();
     edit->setSelStart(selStart);
     edit->setSelLength(selLength);
+    return edit;
+}
+
+// A shown editor of the given width and 200 px high that read the RTF as from a file, laid
+// out, the caret at the start.
+inline std::unique_ptr<TRichEdit> rtfEditor(const QByteArray &rtf, bool wrap = true, int width = 300)
+{
+    auto edit = makeEditor("", 0, 0, wrap);
+    edit->setFixedSize(width, 200);
+    QTemporaryFile file;
+    if (!file.open() || file.write(rtf) != rtf.size() || !file.flush())
+        qWarning("cannot write the RTF");
+    edit->Lines().LoadFromFile(file.fileName());
+    edit->finishLayout();
+    QApplication::processEvents();
     return edit;
 }
 
