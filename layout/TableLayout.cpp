@@ -169,11 +169,11 @@ qreal layOutTable(QTextTable *table, int firstRow, int lastRow, qreal x, qreal y
             placing.push_back(p);
             c += span;
         }
+        // A fixed height (exact, or at least) that the text needs more than is stretched, not
+        // cut: no text of a cell may hide or run into the next row.
         qreal &height = heights[std::size_t(r - firstRow)];
-        if (ours && rowFormat.height > 0)
-            height = std::max(height, units(rowFormat.height));
-        else if (ours && rowFormat.height < 0)
-            height = units(-rowFormat.height);
+        if (ours && rowFormat.height != 0)
+            height = std::max(height, units(std::abs(rowFormat.height)));
     }
     // A cell merged down takes from the last of its rows what it needs more.
     for (const Placing &p : placing) {

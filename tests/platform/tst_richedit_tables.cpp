@@ -257,6 +257,11 @@ void TestRichEditTables::rowsAreAsTallAsTheirTallestCell()
     QVERIFY(c.top() >= three.bottom());
     // A row of at least 900 twips: 60 units.
     QVERIFY2(e.top() - c.top() >= 60, qPrintable(QString::number(e.top() - c.top())));
+
+    // An exact height too small for the text stretches: no text hides or runs on.
+    auto exact = rtfEditor(rtfDoc("\\trowd\\trrh-20\\cellx1500\\pard\\intbl one\\par two\\cell\\row"
+                                  "\\trowd\\cellx1500\\pard\\intbl three\\cell\\row"));
+    QVERIFY(rectAt(*exact, 12).top() >= rectAt(*exact, 7).bottom());
 }
 
 void TestRichEditTables::mergedCellsSpanAndAlign()
