@@ -125,7 +125,7 @@ void TableReader::word(Word word, const Token &t)
     case Word::Cellx: {
         CellDef done = cell;
         done.edge = t.hasParameter ? std::clamp(p, -MaxEdge, MaxEdge) : CellDef::NoEdge;
-        if (row.cells.size() < std::size_t(MaxRowCells))
+        if (row.cells.size() < std::size_t(MaxReadCells))
             row.cells.push_back(done);
         cell = CellDef();
         m_target = Target::None;
@@ -301,8 +301,8 @@ void TableReader::endCell(int depth)
 {
     ensureDepth(depth);
     TableBuild &table = *m_open.back();
-    if (table.cells.size() >= std::size_t(MaxRowCells)) {
-        // Past the cells a row keeps, a cell's content goes on in the last one.
+    if (table.cells.size() >= std::size_t(MaxReadCells)) {
+        // Past the cells a row reads, a cell's content goes on in the last one.
         std::vector<Item> &last = table.cells.back().items;
         for (Item &item : table.cell.items)
             last.push_back(std::move(item));
@@ -330,6 +330,24 @@ bool TableReader::close(QTextCursor &cursor, bool fresh)
         return false;
     put(cursor, *table, fresh);
     return true;
+}
+
+void TableReader::capRow(RowBuild &row)
+{
+    int kept = 0;
+    for (std::size_t i = 0; i < row.cells.size(); ++i) {
+        const CellDef *def = i < row.def.cells.size() ? &row.def.cells[i] : nullptr;
+        const CellDef *before = i > 0 && i - 1 < row.def.cells.size() ? &row.def.cells[i - 1] : nullptr;
+        const bool joined = def && def->mergeNext && before && (before->mergeFirst || before->mergeNext);
+        if (joined || ++kept <= MaxRowCells)
+            continue;
+        std::vector<Item> &last = row.cells[i - 1].items;
+        for (std::size_t k = i; k < row.cells.size(); ++k)
+            for (Item &item : row.cells[k].items)
+                last.push_back(std::move(item));
+        row.cells.resize(i);
+        return;
+    }
 }
 
 std::vector<int> TableReader::rowEdges(const RowBuild &row) const
@@ -364,6 +382,7 @@ void TableReader::put(QTextCursor &cursor, TableBuild &table, bool fresh)
     std::vector<PlacedRow> group;
     std::vector<int> lines;
     for (RowBuild &row : table.rows) {
+        capRow(row);
         PlacedRow placed;
         placed.row = &row;
         placed.edges = rowEdges(row);

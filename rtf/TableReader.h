@@ -25,10 +25,12 @@ class BodyText;
 
 // Nesting deeper than this keeps its cells' text as paragraphs of the deepest cell kept.
 inline constexpr int MaxTableDepth = 16;
-// A row keeps at most this many cells (the cells after them are paragraphs of its last
-// one), and a table's grid this many columns (a row that would widen it further begins a
-// table of its own).
+// A row keeps at most this many cells once those merged across are joined (the cells after
+// them are paragraphs of its last one), and a table's grid this many columns (a row that
+// would widen it further begins a table of its own). A row reads at most the second figure
+// of cells and definitions, the first's worth merged across, the others as the first.
 inline constexpr int MaxRowCells = 64;
+inline constexpr int MaxReadCells = 4096;
 inline constexpr int MaxGridColumns = 128;
 
 // A run of a paragraph's text in one format.
@@ -134,6 +136,8 @@ private:
     void ensureDepth(int depth);
     void closeDeepest();
     void finishRow(TableBuild &table, int depth);
+    // Joins the cells past the ones a row keeps to its last one.
+    static void capRow(RowBuild &row);
     std::vector<int> rowEdges(const RowBuild &row) const;
     void put(QTextCursor &cursor, TableBuild &table, bool fresh);
     void putRows(QTextCursor &cursor, std::vector<PlacedRow> &rows, bool fresh);

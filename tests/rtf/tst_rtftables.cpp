@@ -142,6 +142,17 @@ void TestRtfTables::structure_data()
         << QByteArray("{\\rtf1\\intbl a\\cell{\\*\\nesttableprops{\\*\\nesttableprops x\\nestcell}\\nestrow\\nestrow}"
                       "b{\\*\\nesttableprops c\\nestcell")
         << "[a | [x / bc]\n]";
+    QByteArray widest = "\\trowd\\clmgf\\cellx100\\clmrg\\cellx200";
+    QByteArray cells = "\\pard\\intbl c0\\cell\\cell";
+    QStringList texts{QStringLiteral("c0{c2}")};
+    for (int c = 1; c < 65; ++c) {
+        widest += "\\cellx" + QByteArray::number(200 + 100 * c);
+        cells += " c" + QByteArray::number(c) + "\\cell";
+        texts << QStringLiteral("c%1").arg(c);
+    }
+    texts[63] = QStringLiteral("c63\nc64"); // past the cells a row keeps
+    QTest::newRow("a row of the most cells, one merged across") << doc(widest + cells + "\\row")
+                                                                 << u'[' + texts.mid(0, 64).join(QStringLiteral(" | ")) + u']';
     QString deep = QStringLiteral("[a\nb]"); // the deepest table kept
     for (int depth = 15; depth >= 2; --depth)
         deep = u'[' + deep + QStringLiteral("\n]"); // each cell's paragraph after its table
