@@ -55,10 +55,11 @@ Border::Style ourStyle(int style)
     }
 }
 
-// Twips from a length in document units that may come from anywhere.
+// Twips from a length in document units that may come from anywhere: within the places the
+// reader gives edges, and more.
 int boundedTwips(qreal units)
 {
-    return twipsOfDocumentUnits(std::isfinite(units) ? std::clamp<qreal>(units, 0, 100000) : 0);
+    return twipsOfDocumentUnits(std::isfinite(units) ? std::clamp<qreal>(units, 0, 1e6) : 0);
 }
 
 std::optional<QRgb> colorProperty(const QTextFormat &format, int property)

@@ -16,8 +16,11 @@ namespace rtf::reader {
 
 namespace {
 
-// Edges and widths stay within what a page of a word processor holds, twice over.
-constexpr int MaxEdge = 63360;
+// Widths, gaps and heights stay within what a page of a word processor holds, twice over;
+// the places of edges within a range far wider, so that every edge the reader makes (a
+// cell's default width past the last edge given) it reads back as it is.
+constexpr int MaxWidth = 63360;
+constexpr int MaxPlace = 1 << 22;
 // A border's width when only its style is given, in twips.
 constexpr int DefaultBorderWidth = 15;
 constexpr int MaxBorderWidth = 255;
@@ -102,10 +105,10 @@ void TableReader::word(Word word, const Token &t)
         return;
     }
     case Word::TrGaph:
-        row.format.gap = std::clamp(p, 0, MaxEdge);
+        row.format.gap = std::clamp(p, 0, MaxWidth);
         return;
     case Word::TrLeft:
-        row.format.left = std::clamp(p, -MaxEdge, MaxEdge);
+        row.format.left = std::clamp(p, -MaxPlace, MaxPlace);
         return;
     case Word::TrQl:
         row.format.align = RowFormat::Align::Left;
@@ -117,14 +120,14 @@ void TableReader::word(Word word, const Token &t)
         row.format.align = RowFormat::Align::Right;
         return;
     case Word::TrRh:
-        row.format.height = std::clamp(p, -MaxEdge, MaxEdge);
+        row.format.height = std::clamp(p, -MaxWidth, MaxWidth);
         return;
     case Word::TrHdr:
         row.format.header = true;
         return;
     case Word::Cellx: {
         CellDef done = cell;
-        done.edge = t.hasParameter ? std::clamp(p, -MaxEdge, MaxEdge) : CellDef::NoEdge;
+        done.edge = t.hasParameter ? std::clamp(p, -MaxPlace, MaxPlace) : CellDef::NoEdge;
         if (row.cells.size() < std::size_t(MaxReadCells))
             row.cells.push_back(done);
         cell = CellDef();
@@ -227,7 +230,7 @@ void TableReader::word(Word word, const Token &t)
         cell.downNext = true;
         return;
     case Word::ClWWidth:
-        cell.width = std::clamp(p, 0, MaxEdge);
+        cell.width = std::clamp(p, 0, MaxWidth);
         return;
     case Word::ClFtsWidth:
         cell.widthType = p;
@@ -356,22 +359,24 @@ std::vector<int> TableReader::rowEdges(const RowBuild &row) const
     // the one before (out of order, negative), is the one before plus the cell's own width,
     // if it gives one, else a default width.
     std::vector<int> edges;
-    edges.reserve(row.cells.size() + 1);
-    int previous = row.def.format.left;
+    const int count = int(row.cells.size());
+    edges.reserve(std::size_t(count) + 1);
+    // Room for every cell of the row below the highest place, at least a twip each.
+    int previous = std::min(row.def.format.left, MaxPlace - count);
     edges.push_back(previous);
-    for (std::size_t i = 0; i < row.cells.size(); ++i) {
-        const CellDef *def = i < row.def.cells.size() ? &row.def.cells[i] : nullptr;
-        int edge = def ? def->edge : CellDef::NoEdge;
+    for (int i = 0; i < count; ++i) {
+        const CellDef *def = std::size_t(i) < row.def.cells.size() ? &row.def.cells[std::size_t(i)] : nullptr;
+        qint64 edge = def ? def->edge : CellDef::NoEdge;
         if (edge == CellDef::NoEdge || edge <= previous) {
             int width = 0;
             if (def && def->widthType == 3)
                 width = def->width;
             else if (def && def->widthType == 2)
                 width = int(qint64(def->width) * PercentBase / 5000);
-            edge = previous + (width > 0 ? std::min(width, MaxEdge) : DefaultCellWidth);
+            edge = qint64(previous) + (width > 0 ? std::min(width, MaxWidth) : DefaultCellWidth);
         }
-        edges.push_back(edge);
-        previous = edge;
+        previous = int(std::clamp<qint64>(edge, qint64(previous) + 1, MaxPlace - (count - 1 - i)));
+        edges.push_back(previous);
     }
     return edges;
 }
@@ -417,6 +422,7 @@ void TableReader::putRows(QTextCursor &cursor, std::vector<PlacedRow> &rows, boo
     for (PlacedRow &row : rows) {
         RowBuild &build = *row.row;
         formats.push_back(build.def.format);
+        formats.back().left = row.edges.front();
         for (std::size_t i = 0; i < build.cells.size(); ++i) {
             const CellDef *def = i < build.def.cells.size() ? &build.def.cells[i] : nullptr;
             PlacedCell cell{column(row.edges[i]), column(row.edges[i + 1]), def, &build.cells[i]};

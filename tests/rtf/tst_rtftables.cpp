@@ -188,7 +188,7 @@ void TestRtfTables::properties_data()
         << doc("\\trowd\\cellx3000\\cellx1000\\cellx-50\\clftsWidth3\\clwWidth500\\cellx\\intbl a\\cell b\\cell c\\cell d\\cell\\row")
         << "grid 0 3000 4440 5880 6380; row left 0 gap 0";
     QTest::newRow("huge edges are cut")
-        << doc("\\trowd\\cellx999999999\\intbl a\\cell\\row") << "grid 0 63360; row left 0 gap 0";
+        << doc("\\trowd\\cellx999999999\\intbl a\\cell\\row") << "grid 0 4194304; row left 0 gap 0";
     QTest::newRow("borders")
         << doc("\\trowd\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrdb\\brdrw30\\brdrcf1\\clbrdrb\\brdrdot"
                "\\clbrdrr\\brdrs\\brdrnone\\cellx1000\\intbl a\\cell\\row")
