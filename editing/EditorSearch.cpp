@@ -136,22 +136,7 @@ private:
     // out of a table, so no occurrence may either.
     static QString editorText(const QTextDocument *doc)
     {
-        const QString raw = doc->toRawText();
-        if (doc->rootFrame()->childFrames().isEmpty())
-            return plat::text::toEditorText(raw);
-        QString out;
-        out.reserve(raw.size() + raw.size() / 32);
-        for (const QChar c : raw) {
-            if (c.unicode() == 0xFDD0 || c.unicode() == 0xFDD1)
-                out += QStringLiteral("\uFDD0\uFDD0");
-            else if (c == QChar::ParagraphSeparator)
-                out += QStringLiteral("\r\n");
-            else if (c == QChar::LineSeparator)
-                out += QChar(u'\v');
-            else
-                out += c;
-        }
-        return out;
+        return plat::text::toEditorText(doc->toRawText(), u"\uFDD0\uFDD0");
     }
     static bool matchesInDocumentForm(const QString &what)
     {

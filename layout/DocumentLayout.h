@@ -168,6 +168,7 @@ private:
     // The top-level table the document position lies in, if any.
     QTextTable *tableAt(int position) const;
     void layOutBand(int head) const;
+    const Band &laidOutBand(int head) const;
     QRectF bandBlockRect(const QTextBlock &block, int n) const;
     int bandHitTest(int head, const QPointF &at, Qt::HitTestAccuracy accuracy) const;
     void drawBand(QPainter *painter, int head, const QPointF &origin, const PaintContext &context,

@@ -189,12 +189,17 @@ void DocumentLayout::layOutBand(int head) const
     }
 }
 
+const Band &DocumentLayout::laidOutBand(int head) const
+{
+    if (!m_paragraphs[std::size_t(head)].laidOut)
+        layOutBand(head);
+    return *m_paragraphs[std::size_t(head)].band;
+}
+
 QRectF DocumentLayout::bandBlockRect(const QTextBlock &block, int n) const
 {
     const int head = bandHead(n);
-    if (!m_paragraphs[std::size_t(n)].laidOut)
-        layOutBand(head);
-    const Band &band = *m_paragraphs[std::size_t(head)].band;
+    const Band &band = laidOutBand(head);
     const Band::Block &b = band.blocks[std::size_t(n - head)];
     if (b.cell < 0)
         return QRectF(m_geometry.margin, m_geometry.margin + m_heights.top(head), 0, 0);
@@ -205,9 +210,7 @@ QRectF DocumentLayout::bandBlockRect(const QTextBlock &block, int n) const
 
 int DocumentLayout::bandHitTest(int head, const QPointF &at, Qt::HitTestAccuracy accuracy) const
 {
-    if (!m_paragraphs[std::size_t(head)].laidOut)
-        layOutBand(head);
-    const Band &band = *m_paragraphs[std::size_t(head)].band;
+    const Band &band = laidOutBand(head);
     // The deepest cell at the point; outside every cell, the nearest of the band's own.
     int best = -1;
     for (std::size_t i = 0; i < band.cells.size(); ++i) {
@@ -276,9 +279,7 @@ QRectF DocumentLayout::tableRect(QTextFrame *frame) const
         if (!inBand(first))
             return QRectF();
         const int head = bandHead(first);
-        if (!m_paragraphs[std::size_t(head)].laidOut)
-            layOutBand(head);
-        const Band &band = *m_paragraphs[std::size_t(head)].band;
+        const Band &band = laidOutBand(head);
         const QRectF own = band.tables.empty() ? QRectF() : band.tables.front().rect;
         const qreal top = margin + m_heights.top(head);
         const qreal bottom = margin + m_heights.top(std::min(last + 1, m_heights.size()));
@@ -288,9 +289,7 @@ QRectF DocumentLayout::tableRect(QTextFrame *frame) const
     if (!inBand(n))
         return QRectF();
     const int head = bandHead(n);
-    if (!m_paragraphs[std::size_t(head)].laidOut)
-        layOutBand(head);
-    const Band &band = *m_paragraphs[std::size_t(head)].band;
+    const Band &band = laidOutBand(head);
     for (const Band::Table &t : band.tables)
         if (t.object == frame->objectIndex())
             return t.rect.translated(margin, margin + m_heights.top(head));

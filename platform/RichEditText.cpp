@@ -51,13 +51,15 @@ int toQt(const QTextDocument *doc, int editorPosition)
     return std::min(s - lo, block.position() + block.length() - 1);
 }
 
-QString toEditorText(const QString &qtText)
+QString toEditorText(const QString &qtText, QStringView tableBreak)
 {
     QString out;
     out.reserve(qtText.size() + qtText.size() / 32);
     for (const QChar c : qtText) {
-        if (isParagraphEnd(c))
+        if (c == QChar::ParagraphSeparator)
             out += QLatin1String("\r\n");
+        else if (isParagraphEnd(c))
+            out += tableBreak;
         else if (c == QChar::LineSeparator)
             out += QChar(u'\v');
         else

@@ -29,8 +29,8 @@ int toQt(const QTextDocument *doc, int editorPosition);
 
 // Qt's text (U+2029 between paragraphs and the frame characters of tables, U+2028 for a
 // soft line break) as the editor hands it out: CR LF between paragraphs, VT for a soft
-// line break.
-QString toEditorText(const QString &qtText);
+// line break. A table's breaks may be given two other characters.
+QString toEditorText(const QString &qtText, QStringView tableBreak = u"\r\n");
 // Plain text in: CR LF, LF or CR start a paragraph, VT a soft line break.
 QString fromEditorText(const QString &plain);
 // For the clipboard: LF between paragraphs and for soft breaks.
