@@ -430,6 +430,7 @@ void TableReader::putRows(QTextCursor &cursor, std::vector<PlacedRow> &rows, boo
                 && (row.cells.back().def->mergeFirst || row.cells.back().def->mergeNext)) {
                 PlacedCell &head = row.cells.back();
                 head.last = cell.last;
+                head.joined = true;
                 if (!isEmpty(*cell.content))
                     for (Item &item : cell.content->items)
                         head.content->items.push_back(std::move(item));
@@ -491,7 +492,7 @@ void TableReader::putRows(QTextCursor &cursor, std::vector<PlacedRow> &rows, boo
             QTextCursor at = cell.firstCursorPosition();
             putContent(at, *placed.content);
             CellFormat own = placed.def ? placed.def->format : CellFormat();
-            own.mergedAcross = placed.def && placed.def->mergeFirst && placed.last - placed.first > 1;
+            own.mergedAcross = placed.joined;
             // The row's borders stand for the cells' own where these give none.
             const auto fallback = [&](int side, int rowSide) {
                 Border &b = own.borders[std::size_t(side)];

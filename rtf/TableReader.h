@@ -120,6 +120,7 @@ private:
         int last = 0;
         const CellDef *def = nullptr; // null: no definition
         CellBuild *content = nullptr;
+        bool joined = false; // cells merged across into it
     };
     struct PlacedRow
     {

@@ -121,6 +121,8 @@ void TestRtfTables::structure_data()
         << "[a{c2}{r2} | c / ^ | f]";
     QTest::newRow("merges that point at no cell")
         << doc("\\trowd\\clmrg\\cellx1000\\clvmrg\\cellx2000\\intbl a\\cell b\\cell\\row") << "[a | b]";
+    QTest::newRow("merged across after a cell that merges too")
+        << doc("\\trowd\\clmrg\\cellx1000\\clmrg\\cellx2000\\intbl a\\cell b\\cell\\row") << "[a\nb{c2}]";
     QTest::newRow("merged down into a cell of another width")
         << doc("\\trowd\\clvmgf\\cellx1000\\cellx2000\\intbl a\\cell b\\cell\\row"
                "\\trowd\\clvmrg\\cellx2000\\intbl c\\cell\\row")
