@@ -180,8 +180,14 @@ void DocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         m_pending += int(heights.size());
         m_heights.replace(first, replaced, heights);
         m_scanFrom = std::min(m_scanFrom, first);
-        findBands(first, first + int(heights.size()) - 1, true);
-        if ((head || tail) && firstBlock.isValid() && lastBlock.isValid())
+        const int lastNew = first + int(heights.size()) - 1;
+        findBands(first, lastNew, true);
+        // Pieces are kept where the change ran through paragraphs only: Qt reports a table's
+        // changes (its cells made, merged, moved) in ranges its paragraphs' ends do not follow.
+        const bool nearTable = m_anyTables && (inBand(first - 1) || inBand(lastNew + 1)
+                                               || std::any_of(m_paragraphs.begin() + first, m_paragraphs.begin() + lastNew + 1,
+                                                              [](const Paragraph &p) { return p.bandBack >= 0; }));
+        if ((head || tail) && firstBlock.isValid() && lastBlock.isValid() && !nearTable)
             keepPieces(firstBlock, lastBlock, from, charsAdded, head.get(), tail.get());
         // The whole text reported unchanged (the layout set on a document just read, or a
         // new page size) is no edit. A change of formats keeps the text and, near enough,
