@@ -175,8 +175,14 @@ void DocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         m_pending -= int(std::count_if(at, end, [](const Paragraph &p) { return !p.laidOut; }));
         if (std::any_of(at, end, [this](const Paragraph &p) { return p.width >= m_contentWidth; }))
             m_contentWidthStale = true;
-        m_paragraphs.erase(at, end);
-        m_paragraphs.insert(m_paragraphs.begin() + first, heights.size(), Paragraph{});
+        // As many paragraphs as before (most edits) are renewed in place: the ones after
+        // them stay where they are.
+        if (std::size_t(replaced) == heights.size()) {
+            std::fill(at, end, Paragraph{});
+        } else {
+            m_paragraphs.erase(at, end);
+            m_paragraphs.insert(m_paragraphs.begin() + first, heights.size(), Paragraph{});
+        }
         m_pending += int(heights.size());
         m_heights.replace(first, replaced, heights);
         m_scanFrom = std::min(m_scanFrom, first);
