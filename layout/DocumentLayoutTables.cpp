@@ -77,11 +77,13 @@ void DocumentLayout::setBand(int head, int last, int firstRow, int rows, bool ke
         p.bandBack = k - head;
         p.band.reset();
         p.pieces.reset();
-        if (p.width >= m_contentWidth)
-            m_contentWidthStale = true;
-        p.width = 0;
-        if (k > head)
+        // The band's width is its first paragraph's, until the band is laid out again.
+        if (k > head) {
+            if (p.width >= m_contentWidth && p.width > 0)
+                m_contentWidthStale = true;
+            p.width = 0;
             m_heights.set(k, 0);
+        }
     }
     auto band = std::make_shared<Band>();
     band->firstRow = firstRow;

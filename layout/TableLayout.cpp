@@ -79,7 +79,6 @@ qreal layOutTable(QTextTable *table, int firstRow, int lastRow, qreal x, qreal y
     Band &band = ctx.band;
     const QTextTableFormat format = table->format();
     const std::vector<int> grid = rtf::gridEdges(format, columns, rtf::twipsOfDocumentUnits(std::max<qreal>(room, 0)));
-    const std::vector<rtf::RowFormat> rowFormats = rtf::rowFormats(format, table->rows());
     const bool ours = format.hasProperty(rtf::TableRowsProperty);
     const rtf::Border fallback = rtf::tableBorder(format);
     const int rows = lastRow - firstRow + 1;
@@ -102,7 +101,8 @@ qreal layOutTable(QTextTable *table, int firstRow, int lastRow, qreal x, qreal y
     qreal left = std::numeric_limits<qreal>::max();
     qreal right = std::numeric_limits<qreal>::lowest();
     for (int r = firstRow; r <= lastRow; ++r) {
-        const rtf::RowFormat &rowFormat = rowFormats[std::size_t(r)];
+        // The band's rows only: a long table keeps thousands.
+        const rtf::RowFormat rowFormat = rtf::rowFormat(format, r);
         // A row centred or to the right moves as a whole.
         qreal shift = 0;
         if (ours && rowFormat.align != rtf::RowFormat::Align::Left) {

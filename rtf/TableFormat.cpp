@@ -153,22 +153,37 @@ std::optional<QRgb> CellFormat::shownBackground() const
     return qRgb(mix(qRed(back), qRed(fore)), mix(qGreen(back), qGreen(fore)), mix(qBlue(back), qBlue(fore))) & 0xFFFFFF;
 }
 
+namespace {
+
+RowFormat rowFormatOf(const QVariant &entry)
+{
+    RowFormat r;
+    const QVariantList v = entry.toList();
+    if (v.size() < 5)
+        return r;
+    r.left = v[0].toInt();
+    r.gap = v[1].toInt();
+    r.height = v[2].toInt();
+    r.align = RowFormat::Align(std::clamp(v[3].toInt(), 0, 2));
+    r.header = v[4].toBool();
+    return r;
+}
+
+} // namespace
+
 std::vector<RowFormat> rowFormats(const QTextFormat &tableFormat, int rows)
 {
     std::vector<RowFormat> out(std::size_t(std::max(0, rows)));
     const QVariantList list = tableFormat.property(TableRowsProperty).toList();
-    for (qsizetype i = 0; i < list.size() && i < qsizetype(out.size()); ++i) {
-        const QVariantList v = list[i].toList();
-        if (v.size() < 5)
-            continue;
-        RowFormat &r = out[std::size_t(i)];
-        r.left = v[0].toInt();
-        r.gap = v[1].toInt();
-        r.height = v[2].toInt();
-        r.align = RowFormat::Align(std::clamp(v[3].toInt(), 0, 2));
-        r.header = v[4].toBool();
-    }
+    for (qsizetype i = 0; i < list.size() && i < qsizetype(out.size()); ++i)
+        out[std::size_t(i)] = rowFormatOf(list[i]);
     return out;
+}
+
+RowFormat rowFormat(const QTextFormat &tableFormat, int row)
+{
+    const QVariantList list = tableFormat.property(TableRowsProperty).toList();
+    return row >= 0 && row < list.size() ? rowFormatOf(list[row]) : RowFormat();
 }
 
 void setRowFormats(QTextFormat &tableFormat, const std::vector<RowFormat> &rows)

@@ -84,8 +84,10 @@ struct RowFormat
     friend bool operator==(const RowFormat &, const RowFormat &) = default;
 };
 
-// The rows' formats, one for each of rows (the defaults past what the table keeps).
+// The rows' formats, one for each of rows (the defaults past what the table keeps), and one
+// row's.
 std::vector<RowFormat> rowFormats(const QTextFormat &tableFormat, int rows);
+RowFormat rowFormat(const QTextFormat &tableFormat, int row);
 void setRowFormats(QTextFormat &tableFormat, const std::vector<RowFormat> &rows);
 
 // The grid's column lines in twips, left to right: columns + 1 of them. Lengths other than

@@ -95,8 +95,8 @@ void keystroke(benchmark::State &state, bool last)
 }
 void TableKeystrokeFirstCell(benchmark::State &state) { keystroke(state, false); }
 void TableKeystrokeLastCell(benchmark::State &state) { keystroke(state, true); }
-BENCHMARK(TableKeystrokeFirstCell)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(3);
-BENCHMARK(TableKeystrokeLastCell)->Unit(benchmark::kMillisecond)->Iterations(200)->Repetitions(3);
+BENCHMARK(TableKeystrokeFirstCell)->Unit(benchmark::kMillisecond)->Iterations(500)->Repetitions(3);
+BENCHMARK(TableKeystrokeLastCell)->Unit(benchmark::kMillisecond)->Iterations(500)->Repetitions(3);
 
 // One turn of scrolling, painted, once the background layout is done: a page down at a time
 // from the top to the end (arg 0), or the thumb dragged from the top to the end and back
