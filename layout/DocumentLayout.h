@@ -9,11 +9,14 @@
 #include "layout/TableLayout.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QColor>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
 
+#include <climits>
 #include <memory>
 #include <vector>
 
@@ -21,6 +24,28 @@ class QTextBlock;
 class QTextTable;
 
 namespace textlayout {
+
+// A mark over a range of a paragraph's text, drawn after the text: the view's own, never
+// part of the document.
+struct Decoration
+{
+    enum class Style { WavyUnderline };
+    int start = 0; // in the paragraph
+    int length = 0;
+    QColor color;
+    Style style = Style::WavyUnderline;
+};
+
+// What a layout asks for the paragraphs it paints.
+class Decorations
+{
+public:
+    virtual ~Decorations() = default;
+    // Adds the paragraph's decorations to out.
+    virtual void decorate(const QTextBlock &block, std::vector<Decoration> &out) = 0;
+    // The paragraphs (block numbers) a paint has just drawn.
+    virtual void painted(int /*firstBlock*/, int /*lastBlock*/) { }
+};
 
 // Lays out each paragraph with its own QTextLayout, only when it is shown or asked for; the
 // rest carry estimated heights until the background layout reaches them, visible ones first.
@@ -61,6 +86,10 @@ public:
     bool anyPieces() const { return m_anyPieces; }
     // True when some paragraph may lie in a table.
     bool anyTables() const { return m_anyTables; }
+
+    // Drawn over the text from now on; not owned, null for none.
+    void setDecorations(Decorations *decorations) { m_decorations = decorations; }
+    Decorations *decorations() const { return m_decorations; }
 
     // Lays out every paragraph not laid out yet.
     void layoutAll();
@@ -105,6 +134,24 @@ private:
     // After a change: what must be laid out now, the repaint and the new size.
     void finishChange();
     void reportSize();
+    // A change to the document as reported, and the paragraphs it touched.
+    struct Change
+    {
+        int from = 0;
+        int removed = 0;
+        int added = 0;
+        QTextBlock firstBlock; // where it starts and ends now
+        QTextBlock lastBlock;
+        int first = 0;         // their numbers
+        int last = 0;
+        int delta = 0;         // paragraphs more than before
+        int replaced = 0;      // paragraphs of before that it replaced
+        bool isEdit = false;   // not the whole text reported anew
+    };
+    // A paragraph in pieces changed within itself.
+    void editInPieces(const Change &change);
+    // Paragraphs replaced by others, or changed in place.
+    void replaceParagraphs(const Change &change);
     // Lays out the paragraphs of the last edit, up to its budget of characters.
     void layoutEdited();
     // A paragraph's width as laid out now, and the widest of all.
@@ -124,6 +171,8 @@ private:
     // The paragraph's pieces with their source current; null for one not in pieces.
     ParagraphPieces *piecesOf(const QTextBlock &block) const;
     PieceSource pieceSource(const QTextBlock &block) const;
+    // The paragraph's text and fonts for the probe of long words.
+    WordProbe wordProbe(const QTextBlock &block) const;
     // Its indents, room, alignment and direction, as its layout's option has them.
     ParagraphShape paragraphShape(const QTextBlock &block, const QTextOption &option, qreal room = -1) const;
     // The pieces a long paragraph split or joined keeps from before, in the new paragraphs
@@ -133,6 +182,9 @@ private:
     // The books of a paragraph in pieces after its pieces were laid out further.
     void syncPieces(const QTextBlock &block, const ParagraphPieces &pieces) const;
     QTextOption paragraphOption(const QTextBlock &block) const;
+    // A paragraph of its own layout, at offset in the document.
+    void drawParagraph(QPainter *painter, const QTextBlock &block, const QPointF &offset, const PaintContext &context,
+                       const QRectF &clip) const;
     void drawPieces(QPainter *painter, const QTextBlock &block, ParagraphPieces &pieces, const QPointF &offset,
                     const PaintContext &context, const QRectF &clip) const;
     void layoutBlock(const QTextBlock &block) const;
@@ -143,6 +195,10 @@ private:
     void scheduleBackground() const;
     // Paragraph number of the first one not laid out at or after from; -1 if none.
     int nextPending(int from) const;
+    // The decorations of the paragraph's text [from, from + length), which layout shows
+    // from its own position 0 on; positions past skipAt there are skipLength further on.
+    void drawDecorations(QPainter *painter, const QTextBlock &block, const QTextLayout &layout, int from,
+                         int length, int skipAt = INT_MAX, int skipLength = 0) const;
     void drawBullet(QPainter *painter, const QTextBlock &block, const QTextLine &line, const QPointF &offset,
                     const PaintContext &context, const QTextCharFormat *selected) const;
     // What a paragraph shows besides its text: its background and its bullet beside its first
@@ -209,10 +265,14 @@ private:
     mutable bool m_anyLines = false; // some paragraph may hold lines
     mutable bool m_anyPieces = false; // some paragraph may be in pieces
     bool m_anyTables = false;         // some paragraph may lie in a table
+    // The advance tables of the fonts met, shared with the probes made from it; a new text
+    // starts a new one.
+    std::shared_ptr<AdvanceTables> m_advances = std::make_shared<AdvanceTables>();
     QSizeF m_reportedSize;
     QElapsedTimer m_sinceReport;
     mutable bool m_sizeUnreported = false;
     int m_cursorWidth = 1;
+    Decorations *m_decorations = nullptr;
     mutable QTimer m_background;
 };
 

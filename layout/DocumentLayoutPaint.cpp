@@ -112,6 +112,7 @@ void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
         n = bandHead(n);
         block = doc->findBlockByNumber(n);
     }
+    const int firstDrawn = n;
     for (; block.isValid(); block = block.next(), ++n) {
         prepare(block);
         const QPointF offset(margin, margin + m_heights.top(n));
@@ -132,6 +133,8 @@ void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
         drawParagraph(painter, block, offset, context, clip & textArea,
                       QSizeF(m_geometry.width - 2 * margin, m_heights.height(n)), {});
     }
+    if (m_decorations)
+        m_decorations->painted(firstDrawn, n - 1);
     reportSize();
 }
 
@@ -168,6 +171,7 @@ void DocumentLayout::drawParagraph(QPainter *painter, const QTextBlock &block, c
                  box);
     painter->setPen(context.palette.color(QPalette::Text));
     layout->draw(painter, QPointF(), selections, clip);
+    drawDecorations(painter, block, *layout, 0, length);
     int cursor = context.cursorPosition;
     if (cursor < -1 && !layout->preeditAreaText().isEmpty())
         cursor = layout->preeditAreaPosition() - (cursor + 2) + position;
@@ -222,6 +226,7 @@ void DocumentLayout::drawPieces(QPainter *painter, const QTextBlock &block, Para
         }
         piece.layout->setPosition(origin);
         piece.layout->draw(painter, QPointF(), selections, clip);
+        drawDecorations(painter, block, *piece.layout, piece.start, piece.length, composedAt, composedLength);
         // Where one piece ends the next one's first line begins, but at the paragraph's end.
         const bool last = i + 1 == pieces.laidOut() && pieces.complete();
         int cursor = context.cursorPosition - start;

@@ -124,6 +124,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 
     connectHandlers();
     paceStatusTimer();
+    setUpSpelling();
     Timer1->setEnabled(true);
 
     plat::guarded([this] { FormCreate(); });
@@ -177,6 +178,7 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    endRecovery();
     QMainWindow::closeEvent(event);
 }
 

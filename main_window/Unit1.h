@@ -13,8 +13,14 @@
 #include <QString>
 
 struct FormatBarState;
+namespace recovery {
+class CopyKeeper;
+}
 namespace status {
 class ActivityWatch;
+}
+namespace spelling {
+class EditorSpelling;
 }
 class QAction;
 class QComboBox;
@@ -56,7 +62,7 @@ public:
     QMenu *Alignment1 = nullptr;
     QAction *Left1 = nullptr, *Center1 = nullptr, *Right1 = nullptr;
     QMenu *View1 = nullptr;
-    QAction *Statusbar2 = nullptr, *Background1 = nullptr;
+    QAction *Statusbar2 = nullptr, *Background1 = nullptr, *CheckSpelling1 = nullptr;
     QMenu *Insert1 = nullptr;
     QAction *DateTime1 = nullptr, *Symbols1 = nullptr;
     QMenu *Help1 = nullptr;
@@ -129,6 +135,9 @@ public:
     void Exit1Click();
     void PrinterSetup1Click();
     void Print1Click();
+    // Keeps recovery copies of the unsaved document through keeper, taking it over; the
+    // first activation offers the copies earlier runs left. Without one, nothing is kept.
+    void keepRecoveryCopies(recovery::CopyKeeper *keeper);
 
     // --- Editing (editing/) -----------------------------------------------------------------
     void Undo1Click();
@@ -187,6 +196,13 @@ public:
     void Background1Click();
     void About1Click();
 
+    // --- Spelling (spelling/) ---------------------------------------------------------------
+    void CheckSpelling1Click();
+    // The editor's context menu for a place of its text (a position in Qt's document):
+    // corrections of a marked word, else the edit commands.
+    QMenu *memo1ContextPopup(int Position);
+    spelling::EditorSpelling *Spelling() const { return m_spelling; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -204,6 +220,13 @@ private: // application shell (main_window/)
 
     QWidget *m_rulerClient = nullptr;        // CoolBar1's client area: the markers' parent
     plat::TKeyPreview *m_keyPreview = nullptr; // FormKeyDown first; the menu's keys to the menu
+
+private: // document files (document/)
+    // Offers the copies earlier runs left, once; true when one was read into the editor.
+    bool recoverLeftDocument();
+    // The run ends as the user chose: its recovery copy goes.
+    void endRecovery();
+    recovery::CopyKeeper *m_recovery = nullptr; // a child of the window
 
 private: // editing (editing/)
     void createFindDialogs();
@@ -225,6 +248,10 @@ private: // status (status/)
     // second otherwise.
     void paceStatusTimer();
     status::ActivityWatch *m_activity = nullptr;
+
+private: // spelling (spelling/)
+    void setUpSpelling();
+    spelling::EditorSpelling *m_spelling = nullptr;
 };
 
 // The main window's single instance, through which the secondary windows reach the editor.

@@ -7,7 +7,13 @@
 #include <QTextCharFormat>
 #include <QTextEdit>
 
+#include <functional>
 #include <memory>
+
+class QMenu;
+namespace textlayout {
+class Decorations;
+}
 
 namespace plat {
 
@@ -75,6 +81,8 @@ public:
     // Replaces the content with the file's: RTF, else plain text. Raises Error with
     // "Cannot open file %s" or "Failed to Load Stream".
     void LoadFromFile(const QString &path);
+    // The same for a file's bytes already read. Raises Error with "Failed to Load Stream".
+    void LoadFromStream(QByteArray data);
     // Writes the content as RTF, replacing the file only once it is complete. Raises Error
     // with "Cannot create file %s" or "Failed to Save Stream".
     void SaveToFile(const QString &path);
@@ -139,6 +147,14 @@ public:
     // True when the background layout has reached every paragraph.
     bool layoutComplete() const;
 
+    // Marks the control's layout draws over the text, of this document and of those read
+    // later; not owned, null for none.
+    void setDecorations(textlayout::Decorations *decorations);
+    // Builds the context menu for a place of the text (a position in Qt's document: where the
+    // mouse is, or the caret when the menu is opened from the keyboard) instead of the
+    // control's own; the control shows it and deletes it. Null: the control's own.
+    void setContextMenuBuilder(std::function<QMenu *(int position)> builder);
+
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 
 protected:
@@ -154,6 +170,8 @@ protected:
 signals:
     void OnSelectionChange();
     void OnMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+    // The editor holds another document object: a file or a stream was read into it.
+    void documentReplaced();
 
 private slots:
     // Qt's text control asks for a place to be shown, or repaints a place.

@@ -23,6 +23,16 @@ void TRichEdit::Private::attachDocument()
         sizeConnection = QObject::connect(own, &QAbstractTextDocumentLayout::documentSizeChanged, q,
                                           [this] { followTables(); });
     followTables();
+    if (textlayout::DocumentLayout *own = layout())
+        own->setDecorations(decorations);
+}
+
+void TRichEdit::setDecorations(textlayout::Decorations *decorations)
+{
+    d->decorations = decorations;
+    if (textlayout::DocumentLayout *own = d->layout())
+        own->setDecorations(decorations);
+    viewport()->update();
 }
 
 textlayout::DocumentLayout *TRichEdit::Private::layout() const

@@ -40,7 +40,12 @@ struct RunProps
 
 bool hasRightToLeft(QStringView text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0590 && isRightToLeft(c.unicode()); });
+    // Every character is looked at, without a branch: the loop runs in vector steps.
+    const char16_t *chars = text.utf16();
+    unsigned found = 0;
+    for (qsizetype k = 0; k < text.size(); ++k)
+        found |= unsigned(isRightToLeft(chars[k]));
+    return found != 0;
 }
 
 // A cell of a row as the file has it: a cell of the table, or the place below a cell
@@ -94,7 +99,8 @@ private:
 
     void collect();
     void collectTables(const QTextFrame *frame);
-    RunProps propsOf(const QTextFragment &fragment);
+    // Valid until the next format is met: collect() meets them all before the writing.
+    const RunProps &propsOf(const QTextFragment &fragment);
     RunProps propsOfBlock(const QTextBlock &block);
     RunProps makeProps(const QTextCharFormat &format);
     int fontIndex(const QString &name, int charset);
@@ -226,11 +232,11 @@ RunProps Writer::makeProps(const QTextCharFormat &format)
     return p;
 }
 
-RunProps Writer::propsOf(const QTextFragment &fragment)
+const RunProps &Writer::propsOf(const QTextFragment &fragment)
 {
     const int index = fragment.charFormatIndex();
-    auto it = m_props.find(index);
-    if (it == m_props.end())
+    auto it = m_props.constFind(index);
+    if (it == m_props.constEnd())
         it = m_props.insert(index, makeProps(fragment.charFormat()));
     return it.value();
 }

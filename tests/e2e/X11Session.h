@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -30,9 +31,12 @@ public:
     QString display() const { return m_display; }
 
     // Starts the program on the display in folder, with the given arguments; home, when
-    // given, is its home folder (and the XDG folders follow it).
+    // given, is its home folder (and the XDG folders follow it). Without one, its state (the
+    // recovery copies) goes to a folder of the session's own, the same for every launch.
     bool launch(const QString &program, const QStringList &arguments, const QString &folder,
                 const QString &home = QString());
+    // The state folder a launch without a home is given: its $XDG_STATE_HOME.
+    QString stateHome() const { return m_stateHome.path(); }
     QProcess &program() { return m_program; }
 
     struct TopLevel
@@ -52,6 +56,19 @@ public:
     bool type(const QString &text);
     bool key(const QString &keys); // xdotool's names, one after the other: "ctrl+s", "F10 Down Return"
 
+    // A press and release of a mouse button (1 left, 3 right) at a place of the window.
+    bool click(Window window, int x, int y, int button = 1);
+
+    // What the window shows, as 0xRRGGBB pixels row by row; empty when it cannot be read.
+    struct Picture
+    {
+        int width = 0;
+        int height = 0;
+        QList<quint32> pixels;
+        quint32 at(int x, int y) const { return pixels[y * width + x]; }
+    };
+    Picture grab(Window window) const;
+
     // Asks the window to close, as a window manager's close button does.
     bool close(Window window);
     // Waits for the program to end; false when it did not within timeoutMs.
@@ -67,5 +84,6 @@ private:
     QProcess m_program;
     QString m_display;
     QString m_whyNot;
+    QTemporaryDir m_stateHome;
     xcb_connection_t *m_connection = nullptr;
 };
