@@ -142,12 +142,12 @@ void TRichEdit::contextMenuEvent(QContextMenuEvent *event)
     const QRectF caret = event->reason() == QContextMenuEvent::Keyboard ? d->pieceCaretRect(textCursor().position())
                                                                           : QRectF();
     if (!caret.isValid()) {
-        QTextEdit::contextMenuEvent(event);
+        d->showContextMenu(event);
         return;
     }
     const QPoint at = d->inViewport(caret).center().toPoint();
     QContextMenuEvent atCaret(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at), event->modifiers());
-    QTextEdit::contextMenuEvent(&atCaret);
+    d->showContextMenu(&atCaret);
     event->setAccepted(atCaret.isAccepted());
 }
 

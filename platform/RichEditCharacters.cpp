@@ -34,11 +34,15 @@ QColor windowTextColor()
 
 QTextCharFormat TRichEdit::baseCharFormat()
 {
-    QTextCharFormat format;
-    format.setFontFamilies(QStringList{QStringLiteral("Arial")});
-    format.setFontPointSize(12);
-    format.setProperty(rtf::FontCharsetProperty, rtf::CyrillicCharset);
-    return format;
+    // Built once: a Replace All takes it for every occurrence.
+    static const QTextCharFormat base = [] {
+        QTextCharFormat format;
+        format.setFontFamilies(QStringList{QStringLiteral("Arial")});
+        format.setFontPointSize(12);
+        format.setProperty(rtf::FontCharsetProperty, rtf::CyrillicCharset);
+        return format;
+    }();
+    return base;
 }
 
 void TRichEdit::Private::applyBaseFormat()
@@ -51,20 +55,29 @@ void TRichEdit::Private::applyBaseFormat()
 
 QTextCharFormat TRichEdit::Private::selectionFormat() const
 {
-    const QTextCursor cursor = q->textCursor();
-    QTextCharFormat format = baseCharFormat();
-    if (!cursor.hasSelection()) {
-        format.merge(cursor.charFormat());
-        return format;
+    return selectionFormat(q->textCursor());
+}
+
+QTextCharFormat TRichEdit::Private::selectionFormat(const QTextCursor &cursor) const
+{
+    if (cursor.hasSelection()) {
+        QTextCursor probe(doc());
+        return rangeFormat(probe, cursor.selectionStart());
     }
-    QTextCursor at(doc());
-    const int start = cursor.selectionStart();
-    at.setPosition(start);
+    QTextCharFormat format = baseCharFormat();
+    format.merge(cursor.charFormat());
+    return format;
+}
+
+QTextCharFormat TRichEdit::Private::rangeFormat(QTextCursor &probe, int start) const
+{
+    QTextCharFormat format = baseCharFormat();
+    probe.setPosition(start);
     // charFormat() is the format of the character before the cursor, except at the
     // start of a block; step over the first selected character.
-    if (!at.atBlockStart() || at.atBlockEnd())
-        at.setPosition(start + 1);
-    format.merge(at.charFormat());
+    if (!probe.atBlockStart() || probe.atBlockEnd())
+        probe.setPosition(start + 1);
+    format.merge(probe.charFormat());
     return format;
 }
 
@@ -131,6 +144,7 @@ QColor TTextAttributes::Color() const
 
 void TTextAttributes::setColor(const QColor &color)
 {
+    const TRichEdit::FormatStep step(*m_edit);
     if (color.rgb() != windowTextColor().rgb()) {
         QTextCharFormat format;
         format.setForeground(color);
@@ -150,7 +164,6 @@ void TTextAttributes::setColor(const QColor &color)
     const int start = selection.selectionStart();
     const int end = selection.selectionEnd();
     QTextCursor cursor(doc);
-    cursor.beginEditBlock();
     for (QTextBlock block = doc->findBlock(start); block.isValid() && block.position() < end;
          block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -168,7 +181,6 @@ void TTextAttributes::setColor(const QColor &color)
             cursor.setCharFormat(format);
         }
     }
-    cursor.endEditBlock();
 }
 
 } // namespace plat

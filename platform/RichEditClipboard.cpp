@@ -63,6 +63,8 @@ void TRichEdit::PasteFromClipboard()
 
 void TRichEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (d->undoKey(event))
+        return;
     const QString text = event->text();
     const bool printable = !text.isEmpty() && text.at(0).isPrint();
     // Alt combinations are commands (menus, shortcuts), never text; the window may still

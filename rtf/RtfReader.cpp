@@ -2,9 +2,11 @@
 
 #include "rtf/CodePage.h"
 #include "rtf/ControlWords.h"
+#include "rtf/DocumentScopes.h"
 #include "rtf/Indents.h"
 #include "rtf/Tokenizer.h"
 
+#include <QScopeGuard>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -315,9 +317,10 @@ void Importer::run(std::string_view data)
 {
     Tokenizer tokenizer(data);
     m_tokenizer = &tokenizer;
+    const auto forgetTokenizer = qScopeGuard([this] { m_tokenizer = nullptr; });
     m_stack.reserve(64);
     m_stack.emplace_back();
-    m_cursor.beginEditBlock();
+    const EditBlock block(m_cursor);
     m_text.reserve(4096);
     updateCodePage();
 
@@ -377,8 +380,6 @@ void Importer::run(std::string_view data)
     m_endedWithBreak = m_anyParagraph && m_text.isEmpty();
     if (!m_text.isEmpty() || !m_anyParagraph)
         insertParagraph();
-    m_cursor.endEditBlock();
-    m_tokenizer = nullptr;
 }
 
 void Importer::flushLead()
@@ -1382,12 +1383,10 @@ bool looksLikeRtf(QByteArrayView data)
 // Returns whether the last paragraph was ended by a break.
 bool import(QByteArrayView data, QTextDocument *document, const ReadOptions &options)
 {
-    const bool undo = document->isUndoRedoEnabled();
-    document->setUndoRedoEnabled(false);
+    const UndoOff undoOff(document);
     document->clear();
     Importer importer(document, options);
     importer.run(std::string_view(data.data(), std::size_t(data.size())));
-    document->setUndoRedoEnabled(undo);
     return importer.endedWithBreak();
 }
 

@@ -212,24 +212,24 @@ void TestCharFormatting::sizeBoxTyping()
 void TestCharFormatting::sizeChangeShowsBold_data()
 {
     QTest::addColumn<int>("style");
-    QTest::addColumn<bool>("boldDown");
-    QTest::newRow("bold and italic text") << int(plat::fsBold | plat::fsItalic) << true;
-    QTest::newRow("italic text") << int(plat::fsItalic) << false;
+    QTest::newRow("bold and italic text") << int(plat::fsBold | plat::fsItalic);
+    QTest::newRow("italic text") << int(plat::fsItalic);
 }
 
+// After the size change the style buttons show the selection, whatever they showed before.
 void TestCharFormatting::sizeChangeShowsBold()
 {
     QFETCH(int, style);
-    QFETCH(bool, boldDown);
     f.select(0, 5);
     f.memo()->SelAttributes().setStyle(TFontStyles(style));
-    f.form->ToolButton18->setDown(!boldDown);
+    f.form->ToolButton18->setDown(!(style & plat::fsBold));
+    f.form->ToolButton19->setDown(!(style & plat::fsItalic));
 
     typeInto(f.form->Edit1, "2", "0");
 
     QCOMPARE(f.memo()->SelAttributes().Size(), 20);
-    QCOMPARE(f.form->ToolButton18->Down(), boldDown);
-    QCOMPARE(f.form->ToolButton19->Down(), false); // only Bold is shown here
+    QCOMPARE(f.form->ToolButton18->Down(), bool(style & plat::fsBold));
+    QCOMPARE(f.form->ToolButton19->Down(), bool(style & plat::fsItalic));
 }
 
 void TestCharFormatting::upDown_data()
@@ -270,7 +270,7 @@ void TestCharFormatting::upDown()
     QCOMPARE(f.form->Edit1->currentText(), boxText);
     QVERIFY(f.dialogs->errors().isEmpty());
     QVERIFY(f.memo()->hasFocus());
-    QVERIFY(!f.form->ToolButton18->Down()); // the arrows leave the Bold button alone
+    QVERIFY(f.form->ToolButton18->Down()); // the bar shows the bold selection again
     // The number reached the editor, which keeps what it can of it.
     const int applied = f.memo()->SelAttributes().Size();
     f.memo()->SelAttributes().setSize(boxText.toInt());
