@@ -125,11 +125,10 @@ public:
     QTextCharFormat selectionFormat() const;
     // The same for a selection that starts at start; probe, a cursor of the document, moves.
     QTextCharFormat rangeFormat(QTextCursor &probe, int start) const;
-    void mergeFormat(const QTextCharFormat &format)
-    {
-        const FormatStep step(*q);
-        q->mergeCurrentCharFormat(format);
-    }
+    // Merges format into the selection, or into the format of the text typed next; a merge
+    // that would change nothing is left out, as Qt records it as an undo step all the same.
+    void mergeFormat(const QTextCharFormat &format);
+    bool mergeWouldChange(const QTextCursor &selection, const QTextCharFormat &format) const;
 
     // ---- format steps, Undo and Redo, replacing text (RichEditUndo.cpp) ----
 

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QScopeGuard>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -71,6 +72,39 @@ TRichEdit::FormatStep::~FormatStep()
     const bool changed = documentChanged || m_edit.currentCharFormat() != start.typing;
     if (changed && std::uncaught_exceptions() == m_exceptions)
         emit m_edit.OnFormatChange();
+}
+
+void TRichEdit::Private::mergeFormat(const QTextCharFormat &format)
+{
+    const FormatStep step(*q);
+    const QTextCursor selection = q->textCursor();
+    if (selection.hasSelection() && !mergeWouldChange(selection, format))
+        return;
+    q->mergeCurrentCharFormat(format);
+}
+
+bool TRichEdit::Private::mergeWouldChange(const QTextCursor &selection, const QTextCharFormat &format) const
+{
+    const auto changes = [&format](const QTextCharFormat &now) {
+        QTextCharFormat merged = now;
+        merged.merge(format);
+        return merged != now;
+    };
+    const int start = selection.selectionStart();
+    const int end = selection.selectionEnd();
+    for (QTextBlock block = doc()->findBlock(start); block.isValid() && block.position() <= end;
+         block = block.next()) {
+        // The paragraph break before a paragraph counts as selected with it.
+        if (block.position() > start && changes(block.charFormat()))
+            return true;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.position() < end && fragment.position() + fragment.length() > start
+                && changes(fragment.charFormat()))
+                return true;
+        }
+    }
+    return false;
 }
 
 void TRichEdit::Private::undoOrRedo(bool undo)
