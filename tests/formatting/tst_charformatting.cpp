@@ -42,37 +42,12 @@ private slots:
 
 private:
     FormFixture f;
-    void fillFontList();
-    void typeInto(QComboBox *box, const QString &start, const QString &keys);
-};
-
-void TestCharFormatting::fillFontList()
-{
-    f.form->ComboBox1->clear();
-    f.form->ComboBox1->addItems({QStringLiteral("Default"), QStringLiteral("DejaVu Sans"),
-                                 QStringLiteral("Liberation Sans"),
-                                 QStringLiteral("Liberation Serif")});
-    f.form->ComboBox1->setEditText(QString());
-}
-
-// Puts start into the box as code does, the caret at its end, then types keys into the box,
-// each one sent to the box itself (as if it still had the focus).
-void TestCharFormatting::typeInto(QComboBox *box, const QString &start, const QString &keys)
-{
-    box->setFocus();
-    box->setEditText(start);
-    box->lineEdit()->end(false);
-    for (QChar c : keys) {
-        if (c == QLatin1Char('\b'))
-            QTest::keyClick(box, Qt::Key_Backspace);
-        else if (c == QLatin1Char('\r'))
-            QTest::keyClick(box, Qt::Key_Return);
-        else if (c == QLatin1Char('\x1b'))
-            QTest::keyClick(box, Qt::Key_Escape);
-        else
-            QTest::keyClicks(box, QString(c));
+    void fillFontList() { f.fillFontList(); }
+    static void typeInto(QComboBox *box, const QString &start, const QString &keys)
+    {
+        FormFixture::typeInto(box, start, keys);
     }
-}
+};
 
 void TestCharFormatting::fontBox_data()
 {
