@@ -4,6 +4,9 @@
 
 #include "tst_richedit_fixture.h"
 
+#include "rtf/DocumentScopes.h"
+
+
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
 #include <QDir>
@@ -342,13 +345,14 @@ QString generatedText(QRandomGenerator &random)
 // goes to the start.
 void unshapeAll(TRichEdit &e)
 {
-    e.document()->setUndoRedoEnabled(false);
-    QTextCursor all(e.document());
-    all.select(QTextCursor::Document);
-    QTextCharFormat unshaped;
-    unshaped.setFontStyleStrategy(QFont::PreferNoShaping);
-    all.mergeCharFormat(unshaped);
-    e.document()->setUndoRedoEnabled(true);
+    {
+        const rtf::UndoOff undoOff(e.document());
+        QTextCursor all(e.document());
+        all.select(QTextCursor::Document);
+        QTextCharFormat unshaped;
+        unshaped.setFontStyleStrategy(QFont::PreferNoShaping);
+        all.mergeCharFormat(unshaped);
+    }
     e.setSelStart(0);
 }
 
