@@ -145,13 +145,14 @@ void TRichEdit::insertFromMimeData(const QMimeData *source)
     const int room = d->room();
     bool cut = false;
     QTextCursor cursor = textCursor();
-    cursor.beginEditBlock();
-    if (!fragment.isEmpty()) {
-        cursor.insertFragment(text::cutFragment(fragment, room, &cut));
-    } else if (source->hasText()) {
-        cursor.insertText(text::fromEditorText(text::cutText(source->text(), room, &cut)));
+    {
+        const rtf::EditBlock block(cursor);
+        if (!fragment.isEmpty()) {
+            cursor.insertFragment(text::cutFragment(fragment, room, &cut));
+        } else if (source->hasText()) {
+            cursor.insertText(text::fromEditorText(text::cutText(source->text(), room, &cut)));
+        }
     }
-    cursor.endEditBlock();
     if (cut)
         MessageBeep();
     setTextCursor(cursor);
