@@ -8,8 +8,6 @@ int main(int argc, char **argv)
 {
     plat::TApplication app(argc, argv);
     plat::initApplication();
-    // The desktop knows the program by its installed menu entry and icon (packaging/).
-    QGuiApplication::setDesktopFileName(QStringLiteral("vemra-revo"));
     QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("vemra-revo")));
     CreateWindowSet(app.arguments().mid(1));
     Form1->show();

@@ -4,11 +4,11 @@
 # for most are recommended.
 set(CPACK_PACKAGE_NAME "vemra-revo")
 set(CPACK_PACKAGE_VENDOR "Vemra Revo developers")
-set(CPACK_PACKAGE_CONTACT "Vemra Revo developers <vemra-revo@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small rich-text editor for the desktop")
-set(CPACK_PACKAGE_DESCRIPTION "A single-document rich-text editor: reads RTF and plain text, \
-writes RTF, formats characters and paragraphs, sets indents on a ruler and shows a live \
-status line.")
+set(CPACK_PACKAGE_CONTACT "${VEMRA_MAINTAINER}")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "small rich-text editor for RTF documents")
+# The same paragraphs make the software centre's description (packaging/CMakeLists.txt).
+set(CPACK_PACKAGE_DESCRIPTION_FILE "${PROJECT_SOURCE_DIR}/packaging/description.txt")
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${VEMRA_WEBSITE}/")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_INSTALL_DIRECTORY "vemra-revo")
 set(CPACK_GENERATOR "DEB")

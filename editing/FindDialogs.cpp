@@ -45,9 +45,7 @@ TFindDialog::TFindDialog(QWidget *owner) : TFindDialog(owner, Kind::Find)
 TFindDialog::TFindDialog(QWidget *owner, Kind kind) : QDialog(owner)
 {
     setModal(false);
-    QFont font(plat::sansSerifSubstitute());
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(plat::designFont());
 
     m_findLabel = new QLabel(QStringLiteral("Fi&nd what:"), this);
     m_findText = textBox(this, "FindWhat");

@@ -2,6 +2,7 @@
 
 #include "editing/GoTo.h"
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/Convert.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
@@ -9,7 +10,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include <algorithm>
 
@@ -20,10 +20,7 @@ TGoto_dialog::TGoto_dialog(QWidget *parent) : QWidget(parent, Qt::Dialog)
     setObjectName(QStringLiteral("Goto_dialog"));
     setWindowTitle(QStringLiteral("Go to string"));
     setFixedSize(270, 112);
-    // The design face at 8 pt, in pixels so that the screen's font size does not scale it.
-    QFont designFont(plat::sansSerifSubstitute());
-    designFont.setPixelSize(11);
-    setFont(designFont);
+    setFont(plat::designFont());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
 
@@ -32,10 +29,7 @@ TGoto_dialog::TGoto_dialog(QWidget *parent) : QWidget(parent, Qt::Dialog)
     Label1->setGeometry(16, 16, 91, 13);
 
     // OK comes first in the tab order, so it has the focus when the window shows.
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(96, 56, 75, 25);
-    Button1->setAutoDefault(false);
+    Button1 = new plat::TButton(QStringLiteral("OK"), QStringLiteral("Button1"), QRect(96, 56, 75, 25), this);
 
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));

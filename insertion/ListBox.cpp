@@ -1,6 +1,5 @@
 #include "insertion/ListBox.h"
 
-#include <QPushButton>
 #include <QStyledItemDelegate>
 
 namespace insertion {
@@ -70,16 +69,6 @@ void TListBox::updateGrid()
     const QSize grid(width, m_itemHeight);
     if (gridSize() != grid)
         setGridSize(grid);
-}
-
-QPushButton *pickerButton(const QString &text, const QString &name, const QRect &place, QWidget *window)
-{
-    auto *button = new QPushButton(text, window);
-    button->setObjectName(name);
-    button->setGeometry(place);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
 }
 
 } // namespace insertion

@@ -2,8 +2,6 @@
 
 #include <QListWidget>
 
-class QPushButton;
-
 namespace insertion {
 
 // A list box of text entries with one fixed item height, single selection and no sorting.
@@ -31,9 +29,5 @@ private:
     int m_itemHeight;
     int m_columns = 0;
 };
-
-// A picker's OK or Cancel button beside its list: neither a default nor an auto-default
-// button, so Enter and Escape mean only what the focused control makes of them.
-QPushButton *pickerButton(const QString &text, const QString &name, const QRect &place, QWidget *window);
 
 } // namespace insertion

@@ -4,6 +4,7 @@
 #include "insertion/InsertText.h"
 #include "insertion/ListBox.h"
 #include "platform/Activation.h"
+#include "platform/Controls.h"
 #include "platform/Errors.h"
 
 #include <QLabel>
@@ -29,8 +30,8 @@ TForm4::TForm4(QWidget *parent) : QWidget(parent, Qt::Dialog)
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     ListBox1->setGeometry(8, 32, 161, 161);
 
-    Button1 = insertion::pickerButton(QStringLiteral("OK"), QStringLiteral("Button1"), QRect(8, 206, 75, 25), this);
-    Button2 = insertion::pickerButton(QStringLiteral("Cancel"), QStringLiteral("Button2"), QRect(88, 206, 75, 25), this);
+    Button1 = new plat::TButton(QStringLiteral("OK"), QStringLiteral("Button1"), QRect(8, 206, 75, 25), this);
+    Button2 = new plat::TButton(QStringLiteral("Cancel"), QStringLiteral("Button2"), QRect(88, 206, 75, 25), this);
     setTabOrder(ListBox1, Button1);
     setTabOrder(Button1, Button2);
 

@@ -3,6 +3,7 @@
 #include "insertion/InsertText.h"
 #include "insertion/ListBox.h"
 #include "insertion/SymbolTable.h"
+#include "platform/Controls.h"
 #include "platform/Errors.h"
 
 #include <QLabel>
@@ -33,8 +34,8 @@ TForm5::TForm5(QWidget *parent) : QWidget(parent, Qt::Window)
     ListBox1->setFont(listFont);
     ListBox1->setColumns(5);
 
-    Button1 = insertion::pickerButton(QStringLiteral("OK"), QStringLiteral("Button1"), QRect(72, 262, 75, 25), this);
-    Button2 = insertion::pickerButton(QStringLiteral("Cancel"), QStringLiteral("Button2"), QRect(206, 262, 75, 25), this);
+    Button1 = new plat::TButton(QStringLiteral("OK"), QStringLiteral("Button1"), QRect(72, 262, 75, 25), this);
+    Button2 = new plat::TButton(QStringLiteral("Cancel"), QStringLiteral("Button2"), QRect(206, 262, 75, 25), this);
     setTabOrder(ListBox1, Button1);
     setTabOrder(Button1, Button2);
 

@@ -1,5 +1,7 @@
 #include "main_window/Unit1.h"
 
+#include "main_window/MenuTable.h"
+
 #include "formatting/RulerScale.h"
 #include "platform/Activation.h"
 #include "platform/Application.h"
@@ -18,6 +20,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QSessionManager>
+#include <QShortcut>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -29,13 +32,6 @@ namespace {
 // Design sizes at 96 pixels per inch.
 constexpr int ClientWidth = 605;
 constexpr int ClientHeight = 399; // below the menu bar
-
-QFont designFont(int pixelSize)
-{
-    QFont font(plat::sansSerifSubstitute());
-    font.setPixelSize(pixelSize);
-    return font;
-}
 
 // A toolbar gap of fixed width, named like the design's separator buttons.
 QWidget *toolSeparator(QToolBar *bar, const char *name, int width = 8)
@@ -69,7 +65,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromLatin1(plat::ApplicationTitle));
-    setFont(designFont(11));
+    setFont(plat::designFont());
     FillImageList(ImageList1);
 
     buildMenus();
@@ -109,7 +105,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     PrinterSetupDialog1.owner = this;
     PrintDialog1.owner = this;
     FontDialog1.owner = this;
-    FontDialog1.Font = designFont(11);
+    FontDialog1.Font = plat::designFont();
     ColorDialog1.owner = this;
     createFindDialogs();
 
@@ -173,82 +169,37 @@ void TForm1::mousePressEvent(QMouseEvent *event)
     QMainWindow::mousePressEvent(event);
 }
 
-bool TForm1::eventFilter(QObject *watched, QEvent *event)
-{
-    return QMainWindow::eventFilter(watched, event);
-}
-
 void TForm1::buildMenus()
 {
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     MainMenu1->setNativeMenuBar(false);
 
-    auto menu = [this](const char *name, const QString &caption, QMenu *parentMenu = nullptr) {
-        QMenu *m = parentMenu ? parentMenu->addMenu(caption) : MainMenu1->addMenu(caption);
-        m->setObjectName(QString::fromLatin1(name));
-        return m;
-    };
-    auto item = [this](QMenu *m, const char *name, const QString &caption,
-                       const QKeySequence &shortcut = QKeySequence(), int image = -1) {
-        QAction *a = m->addAction(caption);
-        a->setObjectName(QString::fromLatin1(name));
-        a->setShortcut(shortcut);
-        a->setShortcutContext(Qt::WindowShortcut);
-        plat::SetImageIndex(a, ImageList1, image);
-        return a;
-    };
-    auto separator = [](QMenu *m, const char *name) {
-        QAction *a = m->addSeparator();
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
-    };
-    auto ctrl = [](Qt::Key key) { return QKeySequence(Qt::CTRL | key); };
-
-    File1 = menu("File1", QStringLiteral("File"));
-    Create1 = item(File1, "Create1", QStringLiteral("Create"), ctrl(Qt::Key_N), 0);
-    Open1 = item(File1, "Open1", QStringLiteral("Open"), ctrl(Qt::Key_O), 1);
-    Save1 = item(File1, "Save1", QStringLiteral("Save"), ctrl(Qt::Key_S), 2);
-    Saveas1 = item(File1, "Saveas1", QStringLiteral("Save as..."), {}, 2);
-    N1 = separator(File1, "N1");
-    PrinterSetup1 = item(File1, "PrinterSetup1", QStringLiteral("Printer Setup"), {}, 3);
-    Print1 = item(File1, "Print1", QStringLiteral("Print"), ctrl(Qt::Key_P), 3);
-    N2 = separator(File1, "N2");
-    Exit1 = item(File1, "Exit1", QStringLiteral("Exit"));
-
-    Eidt1 = menu("Eidt1", QStringLiteral("Edit"));
-    Undo1 = item(Eidt1, "Undo1", QStringLiteral("Undo"), ctrl(Qt::Key_Z), 4);
-    N3 = separator(Eidt1, "N3");
-    Cut1 = item(Eidt1, "Cut1", QStringLiteral("Cut"), ctrl(Qt::Key_X), 5);
-    Copy1 = item(Eidt1, "Copy1", QStringLiteral("Copy"), ctrl(Qt::Key_C), 6);
-    Paste1 = item(Eidt1, "Paste1", QStringLiteral("Paste"), ctrl(Qt::Key_V), 7);
-    Selectall1 = item(Eidt1, "Selectall1", QStringLiteral("Select all"), ctrl(Qt::Key_A));
-    N4 = separator(Eidt1, "N4");
-    Find1 = item(Eidt1, "Find1", QStringLiteral("Find"), ctrl(Qt::Key_F), 15);
-    Replace1 = item(Eidt1, "Replace1", QStringLiteral("Replace"), ctrl(Qt::Key_H));
-    Goto1 = item(Eidt1, "Goto1", QStringLiteral("Go to..."), ctrl(Qt::Key_G));
-
-    Format1 = menu("Format1", QStringLiteral("Format"));
-    Font1 = item(Format1, "Font1", QStringLiteral("Font"), {}, 21);
-    extcolor1 = item(Format1, "extcolor1", QStringLiteral("Font color"), {}, 17);
-    Wordwrap1 = item(Format1, "Wordwrap1", QStringLiteral("Revo wrap"), {}, plat::CheckImage);
-    Marker1 = item(Format1, "Marker1", QStringLiteral("Marker"));
-    Alignment1 = menu("Alignment1", QStringLiteral("Alignment"), Format1);
-    Left1 = item(Alignment1, "Left1", QStringLiteral("Left"));
-    Center1 = item(Alignment1, "Center1", QStringLiteral("Center"));
-    Right1 = item(Alignment1, "Right1", QStringLiteral("Right"));
-
-    View1 = menu("View1", QStringLiteral("View"));
-    Statusbar2 = item(View1, "Statusbar2", QStringLiteral("Status bar"), {}, plat::CheckImage);
-    Background1 = item(View1, "Background1", QStringLiteral("Background"), {}, 17);
-
-    Insert1 = menu("Insert1", QStringLiteral("Insert"));
-    DateTime1 = item(Insert1, "DateTime1", QStringLiteral("Date/Time"), {}, 19);
-    Symbols1 = item(Insert1, "Symbols1", QStringLiteral("Symbols"), {}, 20);
-
-    Help1 = menu("Help1", QStringLiteral("Help"));
-    About1 = item(Help1, "About1", QStringLiteral("About"));
-
+    QList<QMenu *> menus;
+    for (const MenuBarRow &row : MenuBar) {
+        QMenu *m = MainMenu1->addMenu(QString::fromLatin1(row.caption));
+        m->setObjectName(QString::fromLatin1(row.name));
+        this->*row.menu = m;
+        menus << m;
+    }
+    QMenu *submenu = nullptr;
+    for (const MenuRow &row : MenuItems) {
+        QMenu *in = row.inSubmenu ? submenu : menus[row.menu];
+        if (row.submenu) {
+            submenu = in->addMenu(QString::fromLatin1(row.caption));
+            submenu->setObjectName(QString::fromLatin1(row.name));
+            this->*row.submenu = submenu;
+            continue;
+        }
+        QAction *a = row.isSeparator() ? in->addSeparator() : in->addAction(QString::fromLatin1(row.caption));
+        a->setObjectName(QString::fromLatin1(row.name));
+        if (!row.isSeparator()) {
+            a->setShortcut(shortcutOf(row));
+            a->setShortcutContext(Qt::WindowShortcut);
+            plat::SetImageIndex(a, ImageList1, row.image);
+        }
+        this->*row.item = a;
+    }
 }
 
 void TForm1::buildToolBars()
@@ -342,7 +293,7 @@ void TForm1::buildRuler()
     CoolBar1->setLineWidth(1);
     CoolBar1->setMidLineWidth(0);
     CoolBar1->setFixedHeight(26);
-    CoolBar1->setFont(designFont(11));
+    CoolBar1->setFont(plat::designFont());
 
     // The markers' Left is measured in the strip's client area, so they live on a widget
     // that covers exactly that area; it also clips them as the strip's border would.
@@ -354,7 +305,7 @@ void TForm1::buildRuler()
 
     Label3 = new QLabel(m_rulerClient);
     Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setFont(designFont(15));
+    Label3->setFont(plat::designFont(15));
     Label3->move(4, 4);
 
     // Stacked as designed: the later ones are drawn over the earlier ones.
@@ -375,24 +326,9 @@ void TForm1::buildRuler()
 void TForm1::connectHandlers()
 {
     using plat::guarded;
-    const QList<QPair<QAction *, void (TForm1::*)()>> items = {
-        {Create1, &TForm1::Create1Click},     {Open1, &TForm1::Open1Click},
-        {Save1, &TForm1::Save1Click},         {Saveas1, &TForm1::Saveas1Click},
-        {PrinterSetup1, &TForm1::PrinterSetup1Click}, {Print1, &TForm1::Print1Click},
-        {Exit1, &TForm1::Exit1Click},         {Undo1, &TForm1::Undo1Click},
-        {Cut1, &TForm1::Cut1Click},           {Copy1, &TForm1::Copy1Click},
-        {Paste1, &TForm1::Paste1Click},       {Selectall1, &TForm1::Selectall1Click},
-        {Find1, &TForm1::Find1Click},         {Replace1, &TForm1::Replace1Click},
-        {Goto1, &TForm1::Goto1Click},         {Font1, &TForm1::Font1Click},
-        {extcolor1, &TForm1::extcolor1Click}, {Wordwrap1, &TForm1::Wordwrap1Click},
-        {Marker1, &TForm1::Marker1Click},     {Left1, &TForm1::Left1Click},
-        {Center1, &TForm1::Center1Click},     {Right1, &TForm1::Right1Click},
-        {Statusbar2, &TForm1::Statusbar2Click}, {Background1, &TForm1::Background1Click},
-        {DateTime1, &TForm1::DateTime1Click}, {Symbols1, &TForm1::Symbols1Click},
-        {About1, &TForm1::About1Click},
-    };
-    for (const auto &[action, handler] : items)
-        plat::SetMenuHandler(action, [this, handler = handler] { (this->*handler)(); });
+    for (const MenuRow &row : MenuItems)
+        if (row.handler)
+            plat::SetMenuHandler(this->*row.item, [this, handler = row.handler] { (this->*handler)(); });
 
     const QList<QPair<plat::TToolButton *, void (TForm1::*)()>> buttons = {
         {ToolButton1, &TForm1::ToolButton1Click},   {ToolButton2, &TForm1::ToolButton2Click},
@@ -448,10 +384,17 @@ void TForm1::connectHandlers()
         plat::guarded([&] { FormKeyDown(key->key(), key->modifiers()); });
     });
     QList<QKeySequence> menuKeys;
-    for (QAction *a : MainMenu1->findChildren<QAction *>())
-        if (!a->shortcut().isEmpty())
-            menuKeys << a->shortcut();
+    for (const MenuRow &row : MenuItems)
+        if (row.key)
+            menuKeys << shortcutOf(row);
     m_keyPreview->setClaimedKeys(menuKeys);
+
+    // F10 is the desktop's other key for the menu bar, beside Alt: it opens the first menu,
+    // and the arrow keys go on from there. The menus have no access keys, so this is how the
+    // keyboard reaches the commands without a shortcut.
+    auto *menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this,
+            [this] { MainMenu1->setActiveAction(MainMenu1->actions().value(0)); });
 
     // The session ending asks the same question as closing the window.
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {

@@ -1,39 +1,53 @@
 #pragma once
 
+#include "main_window/MenuTable.h"
 #include "platform/Menus.h"
+
+#include <string_view>
 
 class QAction;
 class QMenuBar;
 
 // Where the main menu's items stand: a top-level menu and a place in it, separators counted.
-// Buttons and commands run items by these places, so that a button behaves as its item does;
-// a change to the menus' layout in TForm1::buildMenus must be made here too.
+// Buttons and commands run items by these places, so that a button behaves as its item does.
 struct MenuPosition
 {
     int menu;
     int item;
 };
 
+// The place of a top-level item of the menu table, by its name; an unknown name does not
+// compile where a constant is wanted.
+constexpr MenuPosition menuPositionOf(std::string_view name)
+{
+    for (const MenuRow &row : MenuItems)
+        if (!row.inSubmenu && name == row.name)
+            return {row.menu, row.position};
+    throw "no such menu item";
+}
+
 namespace menupos {
 
-inline constexpr int FileMenu = 0, EditMenu = 1, FormatMenu = 2, ViewMenu = 3, InsertMenu = 4,
-                     HelpMenu = 5;
+inline constexpr MenuPosition Create = menuPositionOf("Create1"), Open = menuPositionOf("Open1"),
+    Save = menuPositionOf("Save1"), SaveAs = menuPositionOf("Saveas1"),
+    PrinterSetup = menuPositionOf("PrinterSetup1"), Print = menuPositionOf("Print1"),
+    Exit = menuPositionOf("Exit1");
 
-inline constexpr MenuPosition Create{FileMenu, 0}, Open{FileMenu, 1}, Save{FileMenu, 2},
-    SaveAs{FileMenu, 3}, PrinterSetup{FileMenu, 5}, Print{FileMenu, 6}, Exit{FileMenu, 8};
+inline constexpr MenuPosition Undo = menuPositionOf("Undo1"), Cut = menuPositionOf("Cut1"),
+    Copy = menuPositionOf("Copy1"), Paste = menuPositionOf("Paste1"),
+    SelectAll = menuPositionOf("Selectall1"), Find = menuPositionOf("Find1"),
+    Replace = menuPositionOf("Replace1"), GoTo = menuPositionOf("Goto1");
 
-inline constexpr MenuPosition Undo{EditMenu, 0}, Cut{EditMenu, 2}, Copy{EditMenu, 3},
-    Paste{EditMenu, 4}, SelectAll{EditMenu, 5}, Find{EditMenu, 7}, Replace{EditMenu, 8},
-    GoTo{EditMenu, 9};
+inline constexpr MenuPosition Font = menuPositionOf("Font1"), FontColor = menuPositionOf("extcolor1"),
+    WordWrap = menuPositionOf("Wordwrap1"), Marker = menuPositionOf("Marker1"),
+    Alignment = menuPositionOf("Alignment1");
 
-inline constexpr MenuPosition Font{FormatMenu, 0}, FontColor{FormatMenu, 1},
-    WordWrap{FormatMenu, 2}, Marker{FormatMenu, 3}, Alignment{FormatMenu, 4};
+inline constexpr MenuPosition StatusBar = menuPositionOf("Statusbar2"),
+    Background = menuPositionOf("Background1");
 
-inline constexpr MenuPosition StatusBar{ViewMenu, 0}, Background{ViewMenu, 1};
+inline constexpr MenuPosition DateTime = menuPositionOf("DateTime1"), Symbols = menuPositionOf("Symbols1");
 
-inline constexpr MenuPosition DateTime{InsertMenu, 0}, Symbols{InsertMenu, 1};
-
-inline constexpr MenuPosition About{HelpMenu, 0};
+inline constexpr MenuPosition About = menuPositionOf("About1");
 
 } // namespace menupos
 

@@ -190,7 +190,6 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private: // application shell (main_window/)
     // The size box's text and the up-down's position at start and after the first activation.

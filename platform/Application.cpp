@@ -13,10 +13,18 @@ void initApplication()
     // No display name: on X11 Qt would append it to every caption. The desktop knows the
     // program by its window class (the application name) and its desktop entry.
     QCoreApplication::setApplicationName(QStringLiteral("vemra-revo"));
+    // The desktop knows the program by its installed menu entry and icon (packaging/).
     QGuiApplication::setDesktopFileName(QStringLiteral("vemra-revo"));
     QFont font(sansSerifSubstitute());
     font.setPointSize(8);
     QApplication::setFont(font);
+}
+
+QFont designFont(int pixelSize)
+{
+    QFont font(sansSerifSubstitute());
+    font.setPixelSize(pixelSize);
+    return font;
 }
 
 QString sansSerifSubstitute()

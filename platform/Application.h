@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QFont>
 
 namespace plat {
 
@@ -21,5 +22,10 @@ public:
 
 // The substitute for the design face "MS Sans Serif": the platform's general font family.
 QString sansSerifSubstitute();
+
+// The windows' design font, "MS Sans Serif" 8 pt, by its substitute: in pixels, so that the
+// screen's font size does not scale the designed windows.
+inline constexpr int DesignFontPixels = 11;
+QFont designFont(int pixelSize = DesignFontPixels);
 
 } // namespace plat

@@ -27,6 +27,28 @@ void TToolButton::setDown(bool down)
     setChecked(down);
 }
 
+TButton::TButton(const QString &caption, const QString &name, const QRect &place, QWidget *window)
+    : QPushButton(caption, window)
+{
+    setObjectName(name);
+    setGeometry(place);
+    setAutoDefault(false);
+    setDefault(false);
+}
+
+void TButton::keyPressEvent(QKeyEvent *event)
+{
+    // Qt clicks on Enter only for default buttons; the window has none.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        if (!event->isAutoRepeat())
+            click();
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
+}
+
 TLabel::TLabel(QWidget *parent) : QLabel(parent)
 {
     // Moves are reported without a button held too, as the markers' handlers expect.

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QList>
 #include <QPointer>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
 
@@ -27,6 +28,19 @@ public:
     void Click() { emit OnClick(); }
 signals:
     void OnClick();
+};
+
+// A push button of a secondary window, at its design place. It is neither a default nor a
+// cancel button, so Enter and Esc elsewhere in the window do nothing; Enter on the button
+// itself clicks it, as Space does.
+class TButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    TButton(const QString &caption, const QString &name, const QRect &place, QWidget *window);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };
 
 // A label with the mouse events the ruler markers need. X and Y are in the label's own

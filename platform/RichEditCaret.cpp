@@ -47,7 +47,7 @@ void TRichEdit::Private::followControl()
 
 QRectF TRichEdit::Private::pieceCaretRect(int position) const
 {
-    const richedit::DocumentLayout *own = layout();
+    const textlayout::DocumentLayout *own = layout();
     if (!own || !own->anyPieces())
         return {};
     const QTextBlock block = doc()->findBlock(position);
@@ -55,7 +55,7 @@ QRectF TRichEdit::Private::pieceCaretRect(int position) const
         return {};
     int inBlock = position - block.position();
     // Where an input method composes text, its cursor in that text.
-    richedit::DocumentLayout::LineRef ref;
+    textlayout::DocumentLayout::LineRef ref;
     if (inBlock == block.layout()->preeditAreaPosition())
         ref = own->composedLine(block, preeditCursor);
     if (ref.isValid())
@@ -89,7 +89,7 @@ void TRichEdit::followVisibilityRequest(const QRectF &rect)
 
 void TRichEdit::followUpdateRequest()
 {
-    const richedit::DocumentLayout *own = d->layout();
+    const textlayout::DocumentLayout *own = d->layout();
     if (!own || !own->anyPieces())
         return;
     const QTextCursor cursor = textCursor();
@@ -128,7 +128,7 @@ void TRichEdit::mouseDoubleClickEvent(QMouseEvent *event)
     QTextEdit::mouseDoubleClickEvent(event);
     // The text control selects the word only on a line of the paragraph's own layout.
     QTextCursor cursor = textCursor();
-    const richedit::DocumentLayout *own = d->layout();
+    const textlayout::DocumentLayout *own = d->layout();
     if (event->button() == Qt::LeftButton && own && !cursor.hasSelection() && own->inPieces(cursor.block())) {
         cursor.select(QTextCursor::WordUnderCursor);
         if (cursor.hasSelection())
@@ -153,7 +153,7 @@ void TRichEdit::contextMenuEvent(QContextMenuEvent *event)
 
 bool TRichEdit::Private::moveByLines(QKeyEvent *event)
 {
-    const richedit::DocumentLayout *own = layout();
+    const textlayout::DocumentLayout *own = layout();
     if (!own || !own->anyPieces())
         return false;
     enum class Move { Up, Down, PageUp, PageDown, Home, End };
@@ -241,12 +241,12 @@ bool TRichEdit::Private::moveByLines(QKeyEvent *event)
 
     const QAbstractTextDocumentLayout *documentLayout = doc()->documentLayout();
     const auto top = [&](const Spot &s) {
-        const richedit::DocumentLayout::LineRef ref = lineAt(s.block, s.line);
+        const textlayout::DocumentLayout::LineRef ref = lineAt(s.block, s.line);
         return documentLayout->blockBoundingRect(s.block).top() + ref.top + (ref.isValid() ? ref.line.y() : 0);
     };
     if (goalX < 0) {
         const QTextBlock block = cursor.block();
-        const richedit::DocumentLayout::LineRef ref = lineFor(block, position - block.position());
+        const textlayout::DocumentLayout::LineRef ref = lineFor(block, position - block.position());
         goalX = documentLayout->blockBoundingRect(block).left()
                 + (ref.isValid() ? ref.line.cursorToX(position - block.position() - ref.offset) : 0);
     }
@@ -254,7 +254,7 @@ bool TRichEdit::Private::moveByLines(QKeyEvent *event)
     int target = position;
     const int direction = key->what == Move::Up || key->what == Move::PageUp ? -1 : 1;
     if (key->what == Move::Home || key->what == Move::End) {
-        const richedit::DocumentLayout::LineRef ref = lineAt(spot.block, spot.line);
+        const textlayout::DocumentLayout::LineRef ref = lineAt(spot.block, spot.line);
         if (!ref.isValid())
             return false;
         const int start = spot.block.position() + ref.offset + ref.line.textStart();
@@ -287,7 +287,7 @@ bool TRichEdit::Private::moveByLines(QKeyEvent *event)
                                                                     : QAbstractSlider::SliderPageStepAdd);
         }
         if (moved) {
-            const richedit::DocumentLayout::LineRef ref = lineAt(spot.block, spot.line);
+            const textlayout::DocumentLayout::LineRef ref = lineAt(spot.block, spot.line);
             const qreal x = goalX - documentLayout->blockBoundingRect(spot.block).left();
             target = spot.block.position() + (ref.isValid() ? ref.offset + ref.line.xToCursor(x) : 0);
         }

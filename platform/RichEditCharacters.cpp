@@ -4,6 +4,7 @@
 #include "platform/RichEditPrivate.h"
 
 #include "rtf/Rtf.h"
+#include "rtf/RunFormat.h"
 #include "rtf/Units.h"
 
 #include <QApplication>
@@ -83,9 +84,7 @@ QTextCharFormat TRichEdit::Private::rangeFormat(QTextCursor &probe, int start) c
 
 QString TTextAttributes::Name() const
 {
-    const QTextCharFormat format = m_edit->d->selectionFormat();
-    const QStringList families = format.fontFamilies().toStringList();
-    return families.isEmpty() ? format.property(QTextFormat::FontFamily).toString() : families.first();
+    return rtf::RunFormat::of(m_edit->d->selectionFormat()).face;
 }
 
 void TTextAttributes::setName(const QString &name)
@@ -98,7 +97,7 @@ void TTextAttributes::setName(const QString &name)
 
 int TTextAttributes::Size() const
 {
-    const qreal size = m_edit->d->selectionFormat().fontPointSize();
+    const qreal size = rtf::RunFormat::of(m_edit->d->selectionFormat()).points;
     return truncatedPoints(size > 0 ? size : m_edit->Font().pointSizeF());
 }
 
@@ -111,15 +110,15 @@ void TTextAttributes::setSize(int points)
 
 TFontStyles TTextAttributes::Style() const
 {
-    const QTextCharFormat format = m_edit->d->selectionFormat();
+    const rtf::RunFormat run = rtf::RunFormat::of(m_edit->d->selectionFormat());
     TFontStyles style;
-    if (format.fontWeight() >= QFont::Bold)
+    if (run.bold)
         style |= fsBold;
-    if (format.fontItalic())
+    if (run.italic)
         style |= fsItalic;
-    if (format.fontUnderline())
+    if (run.underline)
         style |= fsUnderline;
-    if (format.fontStrikeOut())
+    if (run.strikeOut)
         style |= fsStrikeOut;
     return style;
 }
@@ -136,10 +135,8 @@ void TTextAttributes::setStyle(TFontStyles style)
 
 QColor TTextAttributes::Color() const
 {
-    const QTextCharFormat format = m_edit->d->selectionFormat();
-    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
-        return format.foreground().color();
-    return windowTextColor();
+    const std::optional<QRgb> color = rtf::RunFormat::of(m_edit->d->selectionFormat()).color;
+    return color ? QColor(*color) : windowTextColor();
 }
 
 void TTextAttributes::setColor(const QColor &color)

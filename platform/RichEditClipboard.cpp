@@ -142,19 +142,23 @@ void TRichEdit::insertFromMimeData(const QMimeData *source)
             QString::fromUtf8(source->data(QStringLiteral("application/x-qrichtext"))), document());
     if (fragment.isEmpty() && source->hasHtml())
         fragment = QTextDocumentFragment::fromHtml(source->html(), document());
-    const int room = d->room();
-    bool cut = false;
+    const QString plain = fragment.isEmpty() && source->hasText() ? text::fromEditorText(source->text())
+                                                                   : QString();
+    if (fragment.isEmpty() && plain.isEmpty())
+        return;
+    // What does not fit is refused whole: a paste cut off mid-word is a wrong result.
+    if (text::editorLength(fragment.isEmpty() ? plain : fragment.toRawText()) > d->room()) {
+        MessageBeep();
+        return;
+    }
     QTextCursor cursor = textCursor();
     {
         const rtf::EditBlock block(cursor);
-        if (!fragment.isEmpty()) {
-            cursor.insertFragment(text::cutFragment(fragment, room, &cut));
-        } else if (source->hasText()) {
-            cursor.insertText(text::fromEditorText(text::cutText(source->text(), room, &cut)));
-        }
+        if (!fragment.isEmpty())
+            cursor.insertFragment(fragment);
+        else
+            cursor.insertText(plain);
     }
-    if (cut)
-        MessageBeep();
     setTextCursor(cursor);
     ensureCursorVisible();
 }

@@ -3,7 +3,7 @@
 
 #include "platform/RichEditPrivate.h"
 
-#include "platform/RichEditDocumentLayout.h"
+#include "layout/DocumentLayout.h"
 #include "platform/RichEditText.h"
 
 #include <QMouseEvent>
@@ -39,7 +39,7 @@ void TRichEdit::Private::prepareDocument(QTextDocument *document) const
 {
     document->setDefaultFont(q->font());
     document->setUndoRedoEnabled(true);
-    document->setDocumentLayout(new richedit::DocumentLayout(document));
+    document->setDocumentLayout(new textlayout::DocumentLayout(document));
 }
 
 void TRichEdit::Private::selectionMaybeChanged()

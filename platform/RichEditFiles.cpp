@@ -4,7 +4,7 @@
 #include "platform/RichEditPrivate.h"
 
 #include "platform/Errors.h"
-#include "platform/RichEditDocumentLayout.h"
+#include "layout/DocumentLayout.h"
 #include "rtf/Rtf.h"
 
 #include <QFile>
@@ -55,7 +55,7 @@ void TRichEditLines::LoadFromFile(const QString &path)
     d->prepareDocument(document.get());
     // Laid out once it is the editor's, at the editor's width; the read reports each
     // paragraph, which the layout need not follow one by one.
-    richedit::DocumentLayout *layout = qobject_cast<richedit::DocumentLayout *>(document->documentLayout());
+    textlayout::DocumentLayout *layout = qobject_cast<textlayout::DocumentLayout *>(document->documentLayout());
     // Held until the document is the editor's; a failed read discards it, held or not.
     layout->holdLayout(true);
     {

@@ -3,7 +3,7 @@
 
 #include "platform/RichEditPrivate.h"
 
-#include "platform/RichEditDocumentLayout.h"
+#include "layout/DocumentLayout.h"
 #include "platform/RichEditText.h"
 
 #include <QTextBlock>
@@ -20,9 +20,9 @@ void TRichEdit::Private::attachDocument()
                                           [this] { mapped.number = -1; });
 }
 
-richedit::DocumentLayout *TRichEdit::Private::layout() const
+textlayout::DocumentLayout *TRichEdit::Private::layout() const
 {
-    return qobject_cast<richedit::DocumentLayout *>(doc()->documentLayout());
+    return qobject_cast<textlayout::DocumentLayout *>(doc()->documentLayout());
 }
 
 void TRichEdit::Private::ensureLaidOut(const QTextBlock &block) const
@@ -31,30 +31,30 @@ void TRichEdit::Private::ensureLaidOut(const QTextBlock &block) const
         doc()->documentLayout()->blockBoundingRect(block);
 }
 
-richedit::DocumentLayout::LineRef TRichEdit::Private::lineAt(const QTextBlock &block, int number) const
+textlayout::DocumentLayout::LineRef TRichEdit::Private::lineAt(const QTextBlock &block, int number) const
 {
-    if (const richedit::DocumentLayout *own = layout())
+    if (const textlayout::DocumentLayout *own = layout())
         return own->lineAt(block, number);
     // Another layout (the stock one, in comparisons) keeps its lines in the paragraphs.
     if (!block.isValid())
         return {};
     ensureLaidOut(block);
-    return richedit::DocumentLayout::ownLineAt(*block.layout(), number);
+    return textlayout::DocumentLayout::ownLineAt(*block.layout(), number);
 }
 
-richedit::DocumentLayout::LineRef TRichEdit::Private::lineFor(const QTextBlock &block, int position) const
+textlayout::DocumentLayout::LineRef TRichEdit::Private::lineFor(const QTextBlock &block, int position) const
 {
-    if (const richedit::DocumentLayout *own = layout())
+    if (const textlayout::DocumentLayout *own = layout())
         return own->lineFor(block, position);
     if (!block.isValid())
         return {};
     ensureLaidOut(block);
-    return richedit::DocumentLayout::ownLineFor(*block.layout(), position);
+    return textlayout::DocumentLayout::ownLineFor(*block.layout(), position);
 }
 
 int TRichEdit::Private::lineCount(const QTextBlock &block) const
 {
-    if (const richedit::DocumentLayout *own = layout())
+    if (const textlayout::DocumentLayout *own = layout())
         return own->lineCount(block);
     ensureLaidOut(block);
     return block.layout()->lineCount();
@@ -79,7 +79,7 @@ QString TRichEditLines::WholeLine(int index) const
         return QString();
     const QTextBlock block = doc->findBlockByLineNumber(index);
     const int inBlock = index - block.firstLineNumber();
-    const richedit::DocumentLayout::LineRef ref = m_edit->d->lineAt(block, inBlock);
+    const textlayout::DocumentLayout::LineRef ref = m_edit->d->lineAt(block, inBlock);
     QString line;
     if (ref.isValid())
         line = block.text().mid(ref.offset + ref.line.textStart(), ref.line.textLength());
@@ -103,7 +103,7 @@ int TRichEdit::LineFromChar(int position) const
     if (!block.isValid())
         return std::max(0, doc->lineCount() - 1);
     const int first = block.firstLineNumber();
-    const richedit::DocumentLayout::LineRef ref = d->lineFor(block, q - block.position());
+    const textlayout::DocumentLayout::LineRef ref = d->lineFor(block, q - block.position());
     return first + (ref.isValid() ? ref.number : 0);
 }
 
@@ -118,7 +118,7 @@ int TRichEdit::LineIndex(int line) const
     const int inBlock = line - block.firstLineNumber();
     int q = block.position();
     if (inBlock > 0) {
-        const richedit::DocumentLayout::LineRef ref = d->lineAt(block, inBlock);
+        const textlayout::DocumentLayout::LineRef ref = d->lineAt(block, inBlock);
         if (ref.isValid())
             q += ref.offset + ref.line.textStart();
     }
@@ -127,13 +127,13 @@ int TRichEdit::LineIndex(int line) const
 
 bool TRichEdit::layoutComplete() const
 {
-    const richedit::DocumentLayout *layout = d->layout();
+    const textlayout::DocumentLayout *layout = d->layout();
     return !layout || layout->complete();
 }
 
 void TRichEdit::finishLayout()
 {
-    if (richedit::DocumentLayout *layout = d->layout())
+    if (textlayout::DocumentLayout *layout = d->layout())
         layout->layoutAll();
 }
 

@@ -4,7 +4,7 @@
 // each. Not for use outside platform/.
 
 #include "platform/RichEdit.h"
-#include "platform/RichEditDocumentLayout.h"
+#include "layout/DocumentLayout.h"
 #include "rtf/DocumentScopes.h"
 
 #include <QObject>
@@ -87,12 +87,12 @@ public:
     // ---- layout and line queries (RichEditLayout.cpp) ----
 
     void attachDocument();
-    richedit::DocumentLayout *layout() const;
+    textlayout::DocumentLayout *layout() const;
     // Lays the paragraph out if it is not yet; its lines are exact afterwards.
     void ensureLaidOut(const QTextBlock &block) const;
     // A paragraph's display lines, from whichever layout the document has.
-    richedit::DocumentLayout::LineRef lineAt(const QTextBlock &block, int number) const;
-    richedit::DocumentLayout::LineRef lineFor(const QTextBlock &block, int position) const;
+    textlayout::DocumentLayout::LineRef lineAt(const QTextBlock &block, int number) const;
+    textlayout::DocumentLayout::LineRef lineFor(const QTextBlock &block, int position) const;
     int lineCount(const QTextBlock &block) const;
 
     // ---- the caret in paragraphs laid out in pieces (RichEditCaret.cpp) ----

@@ -6,12 +6,16 @@
 
 #include <algorithm>
 
-
 namespace plat::text {
 
 int editorLength(const QTextDocument *doc)
 {
     return doc->characterCount() - 1 + doc->blockCount() - 1;
+}
+
+int editorLength(const QString &qtText)
+{
+    return int(qtText.size() + qtText.count(QChar::ParagraphSeparator));
 }
 
 int toEditor(const QTextDocument *doc, int qtPosition)
@@ -88,53 +92,6 @@ QString toClipboardText(const QString &qtText)
             c = u'\n';
     }
     return out;
-}
-
-QString cutText(const QString &plain, int room, bool *cut)
-{
-    if (cut)
-        *cut = false;
-    int used = 0;
-    for (qsizetype i = 0; i < plain.size(); ++i) {
-        const QChar c = plain.at(i);
-        int width = 1;
-        qsizetype next = i + 1;
-        if (c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator) {
-            width = 2;
-            if (c == u'\r' && next < plain.size() && plain.at(next) == u'\n')
-                ++next;
-        } else if (c.isHighSurrogate() && next < plain.size() && plain.at(next).isLowSurrogate()) {
-            width = 2; // never split a pair
-            ++next;
-        }
-        if (used + width > room) {
-            if (cut)
-                *cut = true;
-            return plain.left(i);
-        }
-        used += width;
-        i = next - 1;
-    }
-    return plain;
-}
-
-QTextDocumentFragment cutFragment(const QTextDocumentFragment &fragment, int room, bool *cut)
-{
-    if (cut)
-        *cut = false;
-    const QString raw = fragment.toRawText();
-    if (raw.size() + raw.count(QChar::ParagraphSeparator) <= room)
-        return fragment;
-    QTextDocument scratch;
-    QTextCursor cursor(&scratch);
-    cursor.insertFragment(fragment);
-    if (editorLength(&scratch) <= room)
-        return fragment;
-    if (cut)
-        *cut = true;
-    cursor.setPosition(0);
-    cursor.setPosition(toQt(&scratch, room), QTextCursor::KeepAnchor);
-    return cursor.selection();
 }
 
 } // namespace plat::text

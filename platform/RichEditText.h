@@ -1,17 +1,18 @@
 #pragma once
 
 #include <QString>
-#include <QTextDocumentFragment>
 
 class QTextCursor;
 class QTextDocument;
 
 // The editor's view of a document's text: positions that count a paragraph break as two
-// characters (CR LF), plain text with CR LF breaks, and the text limit applied to pastes.
+// characters (CR LF), and plain text with CR LF breaks.
 namespace plat::text {
 
 // Length of the whole text in editor positions.
 int editorLength(const QTextDocument *doc);
+// Length of Qt's text (a document's or a fragment's raw text) in editor positions.
+int editorLength(const QString &qtText);
 // Editor position of a Qt position, and back (a position between CR and LF maps to the end
 // of the paragraph). Both are tree look-ups, no walk over the document.
 int toEditor(const QTextDocument *doc, int qtPosition);
@@ -24,10 +25,5 @@ QString toEditorText(const QString &qtText);
 QString fromEditorText(const QString &plain);
 // For the clipboard: LF between paragraphs and for soft breaks.
 QString toClipboardText(const QString &qtText);
-
-// The first part of plain text or a fragment that fits in room editor characters; *cut
-// tells whether anything was left out.
-QString cutText(const QString &plain, int room, bool *cut = nullptr);
-QTextDocumentFragment cutFragment(const QTextDocumentFragment &fragment, int room, bool *cut = nullptr);
 
 } // namespace plat::text

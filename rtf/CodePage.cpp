@@ -136,13 +136,14 @@ CodePage::CodePage(int number)
             m_table[b] = b < 0x20 ? char16_t(b) : char16_t(0xF000 + b);
     } else {
         UErrorCode error = U_ZERO_ERROR;
-        std::unique_ptr<UConverter, CloseConverter> converter(ucnv_open(icuName(number), &error));
-        if (U_FAILURE(error) || !converter) {
+        UConverter *cnv = ucnv_open(icuName(number), &error);
+        if (U_FAILURE(error) || !cnv) {
             error = U_ZERO_ERROR;
             m_number = 1252;
-            converter.reset(ucnv_open("windows-1252", &error));
+            cnv = ucnv_open("windows-1252", &error);
         }
-        UConverter *cnv = converter.get();
+        // The tables are made once, under get()'s lock: this converter is theirs alone.
+        const std::unique_ptr<UConverter, decltype(&ucnv_close)> owned(cnv, ucnv_close);
         const UConverterType type = ucnv_getType(cnv);
         m_doubleByte = type == UCNV_DBCS || type == UCNV_MBCS;
         if (m_doubleByte) {
@@ -168,10 +169,9 @@ CodePage::CodePage(int number)
             if (b < 0x80 && !m_lead[b] && m_table[b] == 0xFFFD)
                 m_table[b] = char16_t(b);
         }
-        if (m_doubleByte) {
-            // Pairs are converted as they come; single-byte pages need only the tables.
-            m_converter = std::move(converter);
-        } else {
+        // Pairs are converted as they come (CodePageConverter); single-byte pages need only
+        // the tables.
+        if (!m_doubleByte) {
             m_reverse.reset(new unsigned char[65536]());
             for (int b = 0x80; b < 256; ++b) {
                 if (m_table[b] != 0xFFFD && !m_reverse[m_table[b]])
@@ -179,11 +179,6 @@ CodePage::CodePage(int number)
             }
         }
     }
-}
-
-void CodePage::CloseConverter::operator()(UConverter *converter) const
-{
-    ucnv_close(converter);
 }
 
 const CodePage *CodePage::get(int number)
@@ -199,17 +194,40 @@ const CodePage *CodePage::get(int number)
     return page.get();
 }
 
-void CodePage::appendPair(unsigned char lead, unsigned char trail, QString &out) const
+CodePageConverter::CodePageConverter() = default;
+CodePageConverter::~CodePageConverter() = default;
+
+void CodePageConverter::CloseConverter::operator()(UConverter *converter) const
 {
-    if (!m_converter) {
-        out.append(QChar(m_table[lead]));
-        out.append(QChar(m_table[trail]));
+    ucnv_close(converter);
+}
+
+UConverter *CodePageConverter::converterOf(const CodePage &page)
+{
+    for (const auto &[number, converter] : m_converters) {
+        if (number == page.m_number)
+            return converter.get();
+    }
+    UErrorCode error = U_ZERO_ERROR;
+    Converter converter(ucnv_open(icuName(page.m_number), &error));
+    if (U_FAILURE(error))
+        converter.reset();
+    UConverter *opened = converter.get();
+    m_converters.emplace_back(page.m_number, std::move(converter));
+    return opened;
+}
+
+void CodePageConverter::appendPair(const CodePage &page, unsigned char lead, unsigned char trail, QString &out)
+{
+    UConverter *cnv = page.m_doubleByte ? converterOf(page) : nullptr;
+    if (!cnv) {
+        out.append(QChar(page.m_table[lead]));
+        out.append(QChar(page.m_table[trail]));
         return;
     }
     const char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
     UChar buf[8];
     UErrorCode error = U_ZERO_ERROR;
-    UConverter *cnv = m_converter.get();
     ucnv_reset(cnv);
     const int32_t n = ucnv_toUChars(cnv, buf, 8, in, 2, &error);
     if (U_FAILURE(error) || n <= 0) {
@@ -226,14 +244,15 @@ void CodePage::appendPair(unsigned char lead, unsigned char trail, QString &out)
     }
 }
 
-int CodePage::fromUnicode(char32_t c, unsigned char out[4]) const
+int CodePageConverter::fromUnicode(const CodePage &page, char32_t c, unsigned char out[4])
 {
-    if (m_number == SymbolCodePage || m_number == SymbolFontGlyphs)
+    if (page.m_number == SymbolCodePage || page.m_number == SymbolFontGlyphs)
         return 0;
-    if (!m_converter) {
-        if (c > 0xFFFF)
+    UConverter *cnv = page.m_doubleByte ? converterOf(page) : nullptr;
+    if (!cnv) {
+        if (c > 0xFFFF || !page.m_reverse)
             return 0;
-        out[0] = m_reverse[c];
+        out[0] = page.m_reverse[c];
         return out[0] ? 1 : 0;
     }
     UChar in[2];
@@ -247,7 +266,6 @@ int CodePage::fromUnicode(char32_t c, unsigned char out[4]) const
     }
     char buf[8];
     UErrorCode error = U_ZERO_ERROR;
-    UConverter *cnv = m_converter.get();
     ucnv_reset(cnv);
     // Report unmappable characters as errors instead of writing a substitute.
     ucnv_setFromUCallBack(cnv, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &error);

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <memory>
+#include <utility>
+#include <vector>
 
 struct UConverter;
 
@@ -20,10 +22,11 @@ int codePageOfCharset(int charset);
 // The RTF character set that stands for a code page, or -1.
 int charsetOfCodePage(int codePage);
 
+// A code page's tables, shared by every conversion and never changed once made.
 class CodePage
 {
 public:
-    // Shared, immutable converters; never null (an unknown code page falls back to 1252).
+    // Made once and kept; never null (an unknown code page falls back to 1252).
     static const CodePage *get(int number);
 
     int number() const { return m_number; }
@@ -33,26 +36,45 @@ public:
 
     // One byte of a single-byte code page (or a byte that leads nothing in a double-byte one).
     char16_t toUnicode(unsigned char byte) const { return m_table[byte]; }
-    // A lead byte and its trail byte; appends the character(s) to out.
-    void appendPair(unsigned char lead, unsigned char trail, QString &out) const;
-
-    // The byte(s) of c in this code page, or 0 when it has none (ASCII is never asked).
-    // Returns the number of bytes written to out (1 or 2).
-    int fromUnicode(char32_t c, unsigned char out[4]) const;
 
 private:
+    friend class CodePageConverter;
     explicit CodePage(int number);
 
     int m_number;
     bool m_doubleByte = false;
+    std::array<char16_t, 256> m_table{};
+    std::array<bool, 256> m_lead{};
+    std::unique_ptr<unsigned char[]> m_reverse; // UTF-16 unit -> byte, single-byte pages
+};
+
+// What a double-byte page needs beyond the tables: an ICU converter, whose state changes
+// with every use. Each reading or writing holds its own, so two documents converted at once
+// never share one; it opens a converter for a page the first time the page asks for it.
+class CodePageConverter
+{
+public:
+    CodePageConverter();
+    ~CodePageConverter();
+    CodePageConverter(const CodePageConverter &) = delete;
+    CodePageConverter &operator=(const CodePageConverter &) = delete;
+
+    // A lead byte and its trail byte; appends the character(s) to out.
+    void appendPair(const CodePage &page, unsigned char lead, unsigned char trail, QString &out);
+
+    // The byte(s) of c in the page, or 0 when it has none (ASCII is never asked).
+    // Returns the number of bytes written to out (1 or 2).
+    int fromUnicode(const CodePage &page, char32_t c, unsigned char out[4]);
+
+private:
     struct CloseConverter
     {
         void operator()(UConverter *converter) const;
     };
-    std::unique_ptr<UConverter, CloseConverter> m_converter; // double-byte pages only
-    std::array<char16_t, 256> m_table{};
-    std::array<bool, 256> m_lead{};
-    std::unique_ptr<unsigned char[]> m_reverse; // UTF-16 unit -> byte, single-byte pages
+    using Converter = std::unique_ptr<UConverter, CloseConverter>;
+    UConverter *converterOf(const CodePage &page);
+
+    std::vector<std::pair<int, Converter>> m_converters; // by page number
 };
 
 } // namespace rtf

@@ -19,7 +19,7 @@ enum class Word {
     Rtf, Ansi, Mac, Pc, Pca, AnsiCpg, Deff, Uc, U, Bin,
     // destinations read
     FontTable, ColorTable, ListTable, List, ListLevel, ListOverrideTable, ListOverride,
-    Pn, PnText, ListText, FieldResult, NestTableProps, Upr, Ud,
+    Pn, PnText, ListText, StyleSheet, FieldInstruction, FieldResult, NestTableProps, Upr, Ud,
     // destinations skipped
     SkippedDestination,
     // font and colour tables, lists

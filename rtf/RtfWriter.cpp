@@ -2,6 +2,7 @@
 
 #include "rtf/CodePage.h"
 #include "rtf/Indents.h"
+#include "rtf/RunFormat.h"
 #include "rtf/Units.h"
 
 #include <QHash>
@@ -20,18 +21,15 @@ namespace {
 
 constexpr int DocumentCodePage = 1251;
 
+// A run's properties as written: the styles from the run's format, the face and the
+// colours as entries of the tables.
 struct RunProps
 {
+    RunFormat run;
     int font = 0;
     int halfPoints = 24;
     int color = 0;
     int highlight = 0;
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strike = false;
-    bool hidden = false;
-    int vertical = 0; // 1 superscript, 2 subscript
     const CodePage *codePage = nullptr; // null: every non-ASCII character as \uN
 };
 
@@ -139,6 +137,7 @@ private:
     int m_end;
     bool m_whole;
     Buffer m_out;
+    CodePageConverter m_converter;
 
     std::vector<FontEntry> m_fonts;
     QHash<QString, int> m_fontIndex; // name + charset
@@ -194,37 +193,16 @@ int Writer::colorIndex(QRgb rgb)
 RunProps Writer::makeProps(const QTextCharFormat &format)
 {
     RunProps p;
-    QString family;
-    const QStringList families = format.fontFamilies().toStringList();
-    if (!families.isEmpty())
-        family = families.first();
-    if (family.isEmpty())
-        family = format.property(QTextFormat::FontFamily).toString(); // set the older way
-    if (family.isEmpty())
-        family = m_document->defaultFont().family();
-    const int charset = format.hasProperty(FontCharsetProperty)
-        ? format.intProperty(FontCharsetProperty)
-        : CyrillicCharset;
+    p.run = RunFormat::of(format);
+    const RunFormat &run = p.run;
+    const QString family = run.face.isEmpty() ? m_document->defaultFont().family() : run.face;
+    const int charset = run.charset >= 0 ? run.charset : CyrillicCharset;
     p.font = fontIndex(family, charset);
-    const qreal size = format.fontPointSize();
-    p.halfPoints = size > 0 ? int(std::lround(size * 2)) : m_defaultHalfPoints;
-    p.bold = format.fontWeight() >= QFont::Bold;
-    p.italic = format.fontItalic();
-    p.underline = format.fontUnderline();
-    p.strike = format.fontStrikeOut();
-    if (format.hasProperty(QTextFormat::ForegroundBrush)
-        && format.foreground().style() != Qt::NoBrush) {
-        p.color = colorIndex(format.foreground().color().rgb() & 0xFFFFFF);
-    }
-    if (format.hasProperty(QTextFormat::BackgroundBrush)
-        && format.background().style() != Qt::NoBrush) {
-        p.highlight = colorIndex(format.background().color().rgb() & 0xFFFFFF);
-    }
-    p.hidden = format.boolProperty(HiddenTextProperty);
-    if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
-        p.vertical = 1;
-    else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
-        p.vertical = 2;
+    p.halfPoints = run.points > 0 ? int(std::lround(run.points * 2)) : m_defaultHalfPoints;
+    if (run.color)
+        p.color = colorIndex(*run.color);
+    if (run.background)
+        p.highlight = colorIndex(*run.background);
     int cp = codePageOfCharset(charset);
     if (cp == 0)
         cp = DocumentCodePage;
@@ -333,30 +311,32 @@ void Writer::writeProps(const RunProps &p)
         word("f", p.font);
     if (all || p.halfPoints != c.halfPoints)
         word("fs", p.halfPoints);
-    if (all || p.bold != c.bold)
-        p.bold ? m_out.append("\\b") : m_out.append("\\b0");
-    if (all || p.italic != c.italic)
-        p.italic ? m_out.append("\\i") : m_out.append("\\i0");
-    if (all || p.underline != c.underline)
-        p.underline ? m_out.append("\\ul") : m_out.append("\\ulnone");
-    if (all || p.strike != c.strike)
-        p.strike ? m_out.append("\\strike") : m_out.append("\\strike0");
+    const RunFormat &r = p.run;
+    const RunFormat &was = c.run;
+    if (all || r.bold != was.bold)
+        r.bold ? m_out.append("\\b") : m_out.append("\\b0");
+    if (all || r.italic != was.italic)
+        r.italic ? m_out.append("\\i") : m_out.append("\\i0");
+    if (all || r.underline != was.underline)
+        r.underline ? m_out.append("\\ul") : m_out.append("\\ulnone");
+    if (all || r.strikeOut != was.strikeOut)
+        r.strikeOut ? m_out.append("\\strike") : m_out.append("\\strike0");
     if (all || p.color != c.color)
         word("cf", p.color);
     // Written only where text has them, so documents without them are written as before;
     // a highlight and a raise only inside a group of their own.
     if (p.highlight != c.highlight)
         word("highlight", p.highlight);
-    if (p.vertical != c.vertical) {
-        if (p.vertical == 1)
+    if (r.vertical != was.vertical) {
+        if (r.vertical == RunFormat::Vertical::Super)
             m_out.append("\\super");
-        else if (p.vertical == 2)
+        else if (r.vertical == RunFormat::Vertical::Sub)
             m_out.append("\\sub");
         else
             m_out.append("\\nosupersub");
     }
-    if (p.hidden != c.hidden)
-        p.hidden ? m_out.append("\\v") : m_out.append("\\v0");
+    if (r.hidden != was.hidden)
+        r.hidden ? m_out.append("\\v") : m_out.append("\\v0");
     if (m_out.size() != before) {
         m_out.append(' ');
         m_needDelimiter = false;
@@ -430,7 +410,7 @@ void Writer::writeText(QStringView text, const RunProps &props)
         if (page) {
             unsigned char bytes[4];
             // Characters beyond the 16-bit plane are written as \uN pairs only.
-            const int n = QChar::isSurrogate(c) ? 0 : page->fromUnicode(c, bytes);
+            const int n = QChar::isSurrogate(c) ? 0 : m_converter.fromUnicode(*page, c, bytes);
             if (n > 0) {
                 // Readers that know \uN take the character from it (some ignore the code
                 // page); the others take the code page's bytes that follow as its fallback.
@@ -511,7 +491,7 @@ void Writer::writeParagraph(const QTextBlock &block)
         }
         const RunProps props = propsOf(f);
         wroteRun = true;
-        if (props.highlight == 0 && props.vertical == 0) {
+        if (props.highlight == 0 && props.run.vertical == RunFormat::Vertical::Normal) {
             writeProps(props);
             writeText(part, props);
             continue;

@@ -71,6 +71,9 @@ public:
     std::size_t position() const { return m_pos; }
 
 private:
+    void readWord(Token &t);
+    void readHex(Token &t);
+    void readText(Token &t);
     static bool hexDigit(char c)
     {
         return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
@@ -123,84 +126,99 @@ inline void Tokenizer::next(Token &t)
         t.type = Token::End;
         return;
     }
-    const unsigned char c = static_cast<unsigned char>(d[m_pos]);
-    if (c == '{') {
+    switch (d[m_pos]) {
+    case '{':
         ++m_pos;
         t.type = Token::GroupOpen;
         return;
-    }
-    if (c == '}') {
+    case '}':
         ++m_pos;
         t.type = Token::GroupClose;
         return;
-    }
-    if (c == '\\') {
+    case '\\':
         ++m_pos;
         if (m_pos >= size) {
             t.type = Token::End;
-            return;
-        }
-        const unsigned char s = static_cast<unsigned char>(d[m_pos]);
-        if (isAsciiLetter(s)) {
-            const std::size_t start = m_pos;
-            while (m_pos < size && isAsciiLetter(static_cast<unsigned char>(d[m_pos])))
-                ++m_pos;
-            t.type = Token::ControlWord;
-            t.name = std::string_view(d + start, m_pos - start);
-            t.hasParameter = false;
-            t.parameter = 0;
-            bool negative = false;
-            if (m_pos + 1 < size && d[m_pos] == '-' && d[m_pos + 1] >= '0' && d[m_pos + 1] <= '9') {
-                negative = true;
-                ++m_pos;
-            }
-            if (m_pos < size && d[m_pos] >= '0' && d[m_pos] <= '9') {
-                // Saturate instead of overflowing: huge parameters are nonsense, not errors.
-                int64_t value = 0;
-                while (m_pos < size && d[m_pos] >= '0' && d[m_pos] <= '9') {
-                    if (value < INT64_C(1) << 40)
-                        value = value * 10 + (d[m_pos] - '0');
-                    ++m_pos;
-                }
-                if (negative)
-                    value = -value;
-                if (value > INT32_MAX)
-                    value = INT32_MAX;
-                if (value < -INT32_MAX)
-                    value = -INT32_MAX;
-                t.hasParameter = true;
-                t.parameter = int32_t(value);
-            }
-            if (m_pos < size && d[m_pos] == ' ')
-                ++m_pos;
-            return;
-        }
-        if (s == '\'') {
+        } else if (isAsciiLetter(static_cast<unsigned char>(d[m_pos]))) {
+            readWord(t);
+        } else if (d[m_pos] == '\'') {
             ++m_pos;
-            t.type = Token::Hex;
-            t.invalid = false;
-            const int hi = m_pos < size ? hexValue(static_cast<unsigned char>(d[m_pos])) : -1;
-            const int lo = m_pos + 1 < size ? hexValue(static_cast<unsigned char>(d[m_pos + 1])) : -1;
-            if (hi >= 0 && lo >= 0) {
-                t.byte = static_cast<unsigned char>(hi * 16 + lo);
-                m_pos += 2;
-                return;
-            }
-            // A broken escape takes up to two characters with it, never a brace or a backslash.
-            t.invalid = true;
-            for (int i = 0; i < 2 && m_pos < size; ++i) {
-                const char x = d[m_pos];
-                if (x == '{' || x == '}' || x == '\\')
-                    break;
-                ++m_pos;
-            }
-            return;
+            readHex(t);
+        } else {
+            t.type = Token::ControlSymbol;
+            t.symbol = d[m_pos++];
         }
-        ++m_pos;
-        t.type = Token::ControlSymbol;
-        t.symbol = static_cast<char>(s);
+        return;
+    default:
+        readText(t);
         return;
     }
+}
+
+inline void Tokenizer::readWord(Token &t)
+{
+    const std::size_t size = m_data.size();
+    const char *d = m_data.data();
+    const std::size_t start = m_pos;
+    while (m_pos < size && isAsciiLetter(static_cast<unsigned char>(d[m_pos])))
+        ++m_pos;
+    t.type = Token::ControlWord;
+    t.name = std::string_view(d + start, m_pos - start);
+    t.hasParameter = false;
+    t.parameter = 0;
+    bool negative = false;
+    if (m_pos + 1 < size && d[m_pos] == '-' && d[m_pos + 1] >= '0' && d[m_pos + 1] <= '9') {
+        negative = true;
+        ++m_pos;
+    }
+    if (m_pos < size && d[m_pos] >= '0' && d[m_pos] <= '9') {
+        // Saturate instead of overflowing: huge parameters are nonsense, not errors.
+        int64_t value = 0;
+        while (m_pos < size && d[m_pos] >= '0' && d[m_pos] <= '9') {
+            if (value < INT64_C(1) << 40)
+                value = value * 10 + (d[m_pos] - '0');
+            ++m_pos;
+        }
+        if (negative)
+            value = -value;
+        if (value > INT32_MAX)
+            value = INT32_MAX;
+        if (value < -INT32_MAX)
+            value = -INT32_MAX;
+        t.hasParameter = true;
+        t.parameter = int32_t(value);
+    }
+    if (m_pos < size && d[m_pos] == ' ')
+        ++m_pos;
+}
+
+inline void Tokenizer::readHex(Token &t)
+{
+    const std::size_t size = m_data.size();
+    const char *d = m_data.data();
+    t.type = Token::Hex;
+    t.invalid = false;
+    const int hi = m_pos < size ? hexValue(static_cast<unsigned char>(d[m_pos])) : -1;
+    const int lo = m_pos + 1 < size ? hexValue(static_cast<unsigned char>(d[m_pos + 1])) : -1;
+    if (hi >= 0 && lo >= 0) {
+        t.byte = static_cast<unsigned char>(hi * 16 + lo);
+        m_pos += 2;
+        return;
+    }
+    // A broken escape takes up to two characters with it, never a brace or a backslash.
+    t.invalid = true;
+    for (int i = 0; i < 2 && m_pos < size; ++i) {
+        const char x = d[m_pos];
+        if (x == '{' || x == '}' || x == '\\')
+            break;
+        ++m_pos;
+    }
+}
+
+inline void Tokenizer::readText(Token &t)
+{
+    const std::size_t size = m_data.size();
+    const char *d = m_data.data();
     const std::size_t start = m_pos;
     if (!m_lead) {
         while (m_pos < size && !textStops.stop[static_cast<unsigned char>(d[m_pos])])
@@ -217,7 +235,6 @@ inline void Tokenizer::next(Token &t)
     }
     t.type = Token::Text;
     t.text = std::string_view(d + start, m_pos - start);
-    return;
 }
 
 } // namespace rtf

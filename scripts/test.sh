@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs the whole test suite: once in a plain build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, with a short fuzzing run of the RTF reader in between.
+# AddressSanitizer and UndefinedBehaviorSanitizer, with a short fuzzing run of the RTF reader and
+# of the layout's edits in between (fuzz/run.sh splits the time between them).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/setup.sh"

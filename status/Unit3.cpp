@@ -1,13 +1,13 @@
 #include "status/Unit3.h"
 
 #include "platform/Application.h"
+#include "platform/Controls.h"
 #include "platform/Errors.h"
 #include "resources/AboutPicture.h"
 #include "status/StatusLine.h"
 
 #include <QLabel>
 #include <QLocale>
-#include <QPushButton>
 
 #include <algorithm>
 #include <utility>
@@ -39,9 +39,7 @@ TForm3::TForm3(QWidget *parent) : QWidget(parent, Qt::Dialog)
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(451, 291);
-    QFont windowFont(plat::sansSerifSubstitute());
-    windowFont.setPixelSize(11);
-    setFont(windowFont);
+    setFont(plat::designFont());
 
     auto label = [this](const char *name, const QString &text, const QRect &place) {
         auto *l = new QLabel(text, this);
@@ -81,12 +79,7 @@ TForm3::TForm3(QWidget *parent) : QWidget(parent, Qt::Dialog)
     StaticText8 = label("StaticText8", QStringLiteral("Memory load:"), QRect(86, 218, 67, 17));
     Label2 = label("Label2", QString(), QRect(156, 218, 0, 0));
 
-    Button1 = new QPushButton(QStringLiteral("OK"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(274, 226, 75, 25);
-    // Neither the default nor the cancel button: Enter and Esc do not press it.
-    Button1->setAutoDefault(false);
-    Button1->setDefault(false);
+    Button1 = new plat::TButton(QStringLiteral("OK"), QStringLiteral("Button1"), QRect(274, 226, 75, 25), this);
     connect(Button1, &QPushButton::clicked, this, [this] { plat::guarded([this] { Button1Click(); }); });
 
     plat::guarded([this] { FormCreate(); });

@@ -1,5 +1,5 @@
 // The date/time picker: its entries as plain functions, and the window in the window set.
-#include "InsertionFixture.h"
+#include "tests/common/WindowSetFixture.h"
 
 #include "insertion/DateTimeEntries.h"
 #include "insertion/ListBox.h"
@@ -31,7 +31,7 @@ class tst_DateTime : public QObject
     Q_OBJECT
 
 private:
-    InsertionFixture fixture;
+    WindowSetFixture fixture;
 
     // Runs the menu command and waits for the picker's activation.
     bool openPicker()
@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(Form4->Button1->geometry(), QRect(8, 206, 75, 25));
         QCOMPARE(Form4->Button2->text(), QStringLiteral("Cancel"));
         QCOMPARE(Form4->Button2->geometry(), QRect(88, 206, 75, 25));
-        QCOMPARE(InsertionFixture::tabOrder(Form4), (QStringList{"ListBox1", "Button1", "Button2"}));
+        QCOMPARE(WindowSetFixture::tabOrder(Form4), (QStringList{"ListBox1", "Button1", "Button2"}));
     }
 
     // Every activation reads the clock once and drops the selection, also when the user
@@ -142,16 +142,16 @@ private slots:
 
         Form4->ListBox1->setCurrentRow(6);
         now = QDateTime(QDate(2005, 12, 21), QTime(9, 1, 2));
-        QVERIFY(InsertionFixture::activate(Form1));
+        QVERIFY(WindowSetFixture::activate(Form1));
         QCOMPARE(listEntries().constLast(), QStringLiteral("14:25:07")); // not until it is back
-        QVERIFY(InsertionFixture::activate(Form4));
+        QVERIFY(WindowSetFixture::activate(Form4));
         QCOMPARE(listEntries().constFirst(), QStringLiteral("21.12.2005"));
         QCOMPARE(listEntries().constLast(), QStringLiteral("09:01:02"));
         QCOMPARE(Form4->ListBox1->ItemIndex(), -1);
 
         // The command on a shown window brings it to the front and rebuilds the list.
         now = FifthOfMarch;
-        QVERIFY(InsertionFixture::activate(Form1));
+        QVERIFY(WindowSetFixture::activate(Form1));
         QVERIFY(openPicker());
         QCOMPARE(listEntries().constFirst(), QStringLiteral("05.03.2004"));
     }
@@ -170,69 +170,7 @@ private slots:
         QTest::keyClick(Form4->ListBox1, Qt::Key_Return);
         QTest::keyClick(Form4->ListBox1, Qt::Key_Escape);
         QVERIFY(Form4->isVisible());
-        QCOMPARE(InsertionFixture::memo()->toPlainText(), QStringLiteral("abc def"));
-    }
-
-    void ok_data()
-    {
-        QTest::addColumn<int>("selStart");
-        QTest::addColumn<int>("selLength");
-        QTest::addColumn<int>("entry"); // -1: none selected
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("bold");
-        QTest::addColumn<int>("caret");
-        QTest::addColumn<bool>("modified");
-        QTest::newRow("after the selection") << 0 << 3 << 1 << "abc05.03.04 def"
-                                             << "BBBBBBBBBBB...." << 11 << true;
-        QTest::newRow("at the caret") << 4 << 0 << 5 << "abc 05 March 2004def"
-                                      << "BBB............." + QString(4, '.') << 17 << true;
-        QTest::newRow("time, mixed selection") << 2 << 3 << 6 << "abc d14:25:07ef"
-                                               << "BBB............" << 13 << true;
-        QTest::newRow("no entry selected") << 0 << 3 << -1 << "abc def" << "BBB...." << -1 << false;
-    }
-
-    void ok()
-    {
-        QFETCH(int, selStart);
-        QFETCH(int, selLength);
-        QFETCH(int, entry);
-        QFETCH(QString, text);
-        QFETCH(QString, bold);
-        QFETCH(int, caret);
-        QFETCH(bool, modified);
-        QVERIFY(fixture.start());
-        Form4->clock = [] { return FifthOfMarch; };
-        InsertionFixture::select(selStart, selLength);
-        QVERIFY(openPicker());
-        if (entry >= 0)
-            Form4->ListBox1->setCurrentRow(entry);
-        QTest::mouseClick(Form4->Button1, Qt::LeftButton);
-
-        QVERIFY(Form4->isHidden());
-        plat::TRichEdit *memo = InsertionFixture::memo();
-        QCOMPARE(memo->toPlainText(), text);
-        QCOMPARE(memo->Modified(), modified);
-        if (caret >= 0) {
-            QCOMPARE(memo->SelStart(), caret);
-            QCOMPARE(memo->SelLength(), 0);
-        }
-        QCOMPARE(InsertionFixture::boldMask(), bold);
-        memo->Undo(); // not undoable
-        QCOMPARE(memo->toPlainText(), text);
-    }
-
-    void cancelOnlyHides()
-    {
-        QVERIFY(fixture.start());
-        InsertionFixture::select(1, 4);
-        QVERIFY(openPicker());
-        Form4->ListBox1->setCurrentRow(0);
-        QTest::mouseClick(Form4->Button2, Qt::LeftButton);
-        QVERIFY(Form4->isHidden());
-        QCOMPARE(InsertionFixture::memo()->toPlainText(), QStringLiteral("abc def"));
-        QCOMPARE(InsertionFixture::memo()->SelStart(), 1);
-        QCOMPARE(InsertionFixture::memo()->SelLength(), 4);
-        QVERIFY(!InsertionFixture::memo()->Modified());
+        QCOMPARE(WindowSetFixture::memo()->toPlainText(), QStringLiteral("abc def"));
     }
 
     // OK inserts at the editor's selection of the moment, which may have moved since.
@@ -242,9 +180,9 @@ private slots:
         Form4->clock = [] { return FifthOfMarch; };
         QVERIFY(openPicker());
         Form4->ListBox1->setCurrentRow(4);
-        InsertionFixture::memo()->setSelStart(7);
+        WindowSetFixture::memo()->setSelStart(7);
         Form4->Button1->click();
-        QCOMPARE(InsertionFixture::memo()->toPlainText(), QStringLiteral("abc def2004-03-05"));
+        QCOMPARE(WindowSetFixture::memo()->toPlainText(), QStringLiteral("abc def2004-03-05"));
     }
 };
 

@@ -1,5 +1,6 @@
-// The special-symbol picker: its table, its list's layout and face, OK and Cancel.
-#include "InsertionFixture.h"
+// The special-symbol picker: its table, its list's layout and face (OK and Cancel are in the
+// secondary windows' button table, tests/main_window/tst_secondarybuttons.cpp).
+#include "tests/common/WindowSetFixture.h"
 
 #include "insertion/ListBox.h"
 #include "insertion/SymbolTable.h"
@@ -39,7 +40,7 @@ class tst_Symbols : public QObject
     Q_OBJECT
 
 private:
-    InsertionFixture fixture;
+    WindowSetFixture fixture;
 
     bool openPicker()
     {
@@ -50,9 +51,9 @@ private:
     // Sets the face of [start, start + length) and puts the caret back at 0.
     static void setFace(int start, int length, const QString &face)
     {
-        InsertionFixture::select(start, length);
-        InsertionFixture::memo()->SelAttributes().setName(face);
-        InsertionFixture::memo()->setSelStart(0);
+        WindowSetFixture::select(start, length);
+        WindowSetFixture::memo()->SelAttributes().setName(face);
+        WindowSetFixture::memo()->setSelStart(0);
     }
 
 private slots:
@@ -82,7 +83,7 @@ private slots:
         QCOMPARE(Form5->Button1->geometry(), QRect(72, 262, 75, 25));
         QCOMPARE(Form5->Button2->text(), QStringLiteral("Cancel"));
         QCOMPARE(Form5->Button2->geometry(), QRect(206, 262, 75, 25));
-        QCOMPARE(InsertionFixture::tabOrder(Form5), (QStringList{"ListBox1", "Button1", "Button2"}));
+        QCOMPARE(WindowSetFixture::tabOrder(Form5), (QStringList{"ListBox1", "Button1", "Button2"}));
         const QFont font = Form5->ListBox1->font();
         QCOMPARE(font.family(), QStringLiteral("Times New Roman"));
         QCOMPARE(font.pixelSize(), 16);
@@ -118,7 +119,7 @@ private slots:
         QVERIFY(fixture.start());
         setFace(0, 3, QStringLiteral("Courier New"));
         setFace(4, 3, QStringLiteral("DejaVu Serif"));
-        InsertionFixture::memo()->setSelStart(1);
+        WindowSetFixture::memo()->setSelStart(1);
         QVERIFY(openPicker());
         QCOMPARE(Form5->ListBox1->font().family(), QStringLiteral("Courier New"));
         QCOMPARE(Form5->ListBox1->font().pixelSize(), 16);
@@ -126,12 +127,12 @@ private slots:
         QCOMPARE(Form5->ListBox1->ItemIndex(), -1);
 
         Form5->ListBox1->setCurrentRow(3);
-        QVERIFY(InsertionFixture::activate(Form1));
-        InsertionFixture::memo()->setSelStart(5);
+        QVERIFY(WindowSetFixture::activate(Form1));
+        WindowSetFixture::memo()->setSelStart(5);
         // Coming back changes nothing; the command does.
-        QVERIFY(InsertionFixture::activate(Form5));
+        QVERIFY(WindowSetFixture::activate(Form5));
         QCOMPARE(Form5->ListBox1->ItemIndex(), 3);
-        QVERIFY(InsertionFixture::activate(Form1));
+        QVERIFY(WindowSetFixture::activate(Form1));
         QVERIFY(openPicker());
         QCOMPARE(Form5->ListBox1->font().family(), QStringLiteral("DejaVu Serif"));
         QCOMPARE(listEntries(), Expected);
@@ -141,67 +142,6 @@ private slots:
         Form5->FillList(QString());
         QCOMPARE(Form5->ListBox1->font().family(), QStringLiteral("DejaVu Serif"));
         QCOMPARE(listEntries().size(), 52);
-    }
-
-    void ok_data()
-    {
-        QTest::addColumn<int>("selStart");
-        QTest::addColumn<int>("selLength");
-        QTest::addColumn<int>("entry"); // -1: none selected
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("bold");
-        QTest::addColumn<bool>("modified");
-        QTest::newRow("copyright after abc") << 0 << 3 << int(Expected.indexOf(QStringLiteral(u"©"))) << QStringLiteral(u"abc© def")
-                                             << "BBBB...." << true;
-        QTest::newRow("at the caret") << 7 << 0 << 0 << QStringLiteral(u"abc defЂ") << "BBB....." << true;
-        QTest::newRow("no entry selected") << 0 << 3 << -1 << "abc def" << "BBB...." << false;
-        QTest::newRow("unassigned code") << 0 << 3 << int(Expected.indexOf(QString())) << "abc def"
-                                         << "BBB...." << false;
-    }
-
-    void ok()
-    {
-        QFETCH(int, selStart);
-        QFETCH(int, selLength);
-        QFETCH(int, entry);
-        QFETCH(QString, text);
-        QFETCH(QString, bold);
-        QFETCH(bool, modified);
-        QVERIFY(fixture.start());
-        InsertionFixture::select(selStart, selLength);
-        QVERIFY(openPicker());
-        if (entry >= 0)
-            Form5->ListBox1->setCurrentRow(entry);
-        QTest::mouseClick(Form5->Button1, Qt::LeftButton);
-
-        QVERIFY(Form5->isHidden());
-        plat::TRichEdit *memo = InsertionFixture::memo();
-        QCOMPARE(memo->toPlainText(), text);
-        QCOMPARE(memo->Modified(), modified);
-        if (modified) {
-            QCOMPARE(memo->SelStart(), selStart + selLength + 1);
-            QCOMPARE(memo->SelLength(), 0);
-        }
-        QCOMPARE(InsertionFixture::boldMask(), bold);
-        memo->Undo(); // not undoable
-        QCOMPARE(memo->toPlainText(), text);
-    }
-
-    // Cancel leaves the text, its mixed formatting, the selection and the flag alone.
-    void cancelOnlyHides()
-    {
-        QVERIFY(fixture.start());
-        InsertionFixture::select(1, 4);
-        QVERIFY(openPicker());
-        Form5->ListBox1->setCurrentRow(0);
-        QTest::mouseClick(Form5->Button2, Qt::LeftButton);
-        QVERIFY(Form5->isHidden());
-        plat::TRichEdit *memo = InsertionFixture::memo();
-        QCOMPARE(memo->toPlainText(), QStringLiteral("abc def"));
-        QCOMPARE(memo->SelStart(), 1);
-        QCOMPARE(memo->SelLength(), 4);
-        QCOMPARE(InsertionFixture::boldMask(), QStringLiteral("BBB...."));
-        QVERIFY(!memo->Modified());
     }
 };
 

@@ -1,6 +1,7 @@
 cmake_minimum_required(VERSION 3.25)
 # Installs the build tree into PREFIX and checks what landed there.
-# Arguments: BUILD_DIR, PREFIX, ICON_SIZES (a list), VALIDATOR (may be empty or NOTFOUND).
+# Arguments: BUILD_DIR, SOURCE_DIR, PREFIX, ICON_SIZES (a list), APPSTREAM_ID, and the two
+# validators DESKTOP_VALIDATOR and APPSTREAM_VALIDATOR (a missing one fails the test).
 set(failures 0)
 macro(fail message)
     message(SEND_ERROR "${message}")
@@ -14,11 +15,22 @@ if(NOT installed EQUAL 0)
     message(FATAL_ERROR "cmake --install failed (${installed})")
 endif()
 
-# Exactly the program, its menu entry and its icons: no libraries, headers or tests.
+# Exactly the program, its menu entry, its icons, its metadata, its manual page and its
+# papers with the guide: no libraries, headers or tests.
+set(doc share/doc/vemra-revo)
 set(expected bin/vemra-revo share/applications/vemra-revo.desktop
-    share/icons/hicolor/scalable/apps/vemra-revo.svg)
+    share/icons/hicolor/scalable/apps/vemra-revo.svg
+    share/metainfo/${APPSTREAM_ID}.metainfo.xml share/man/man1/vemra-revo.1.gz
+    ${doc}/copyright ${doc}/changelog.gz ${doc}/guide.md)
 foreach(size IN LISTS ICON_SIZES)
     list(APPEND expected share/icons/hicolor/${size}x${size}/apps/vemra-revo.png)
+endforeach()
+file(GLOB pictures RELATIVE "${SOURCE_DIR}/docs" "${SOURCE_DIR}/docs/images/*.png")
+if(NOT pictures)
+    fail("the guide has no pictures in ${SOURCE_DIR}/docs/images")
+endif()
+foreach(picture IN LISTS pictures)
+    list(APPEND expected ${doc}/${picture})
 endforeach()
 file(GLOB_RECURSE found RELATIVE "${PREFIX}" "${PREFIX}/*")
 list(SORT found)
@@ -79,14 +91,38 @@ if(EXISTS "${entry}")
             fail("the desktop entry lacks \"${wanted}\"")
         endif()
     endforeach()
-    if(VALIDATOR)
-        execute_process(COMMAND "${VALIDATOR}" "${entry}"
+    if(DESKTOP_VALIDATOR)
+        execute_process(COMMAND "${DESKTOP_VALIDATOR}" "${entry}"
             RESULT_VARIABLE valid OUTPUT_VARIABLE said ERROR_VARIABLE said)
         if(NOT valid EQUAL 0 OR said MATCHES "error")
             fail("desktop-file-validate refused the entry: ${said}")
         endif()
     else()
-        message(STATUS "desktop-file-validate is not installed: the entry's validation is skipped")
+        fail("desktop-file-validate is not installed (packages.txt lists desktop-file-utils)")
+    endif()
+endif()
+
+# The software centre's metadata: valid, warnings included, without looking anything up on
+# the network (its screenshot is a web address).
+set(metainfo "${PREFIX}/share/metainfo/${APPSTREAM_ID}.metainfo.xml")
+if(NOT APPSTREAM_VALIDATOR)
+    fail("appstreamcli is not installed (packages.txt lists appstream)")
+elseif(EXISTS "${metainfo}")
+    execute_process(COMMAND "${APPSTREAM_VALIDATOR}" validate --no-net --explain "${metainfo}"
+        RESULT_VARIABLE valid OUTPUT_VARIABLE said ERROR_VARIABLE said)
+    if(NOT valid EQUAL 0)
+        fail("appstreamcli refused the metadata:\n${said}")
+    endif()
+    # What it names is installed beside it: the menu entry it launches and, on the project's
+    # site, the guide's picture of the main window.
+    file(READ "${metainfo}" text)
+    string(REGEX MATCH "<launchable type=\"desktop-id\">([^<]*)</launchable>" _ "${text}")
+    if(NOT EXISTS "${PREFIX}/share/applications/${CMAKE_MATCH_1}")
+        fail("the metadata launches \"${CMAKE_MATCH_1}\", which is not installed")
+    endif()
+    string(REGEX MATCH "<image[^>]*>[^<]*/(images/[^/<]+)</image>" _ "${text}")
+    if(NOT CMAKE_MATCH_1 OR NOT EXISTS "${PREFIX}/${doc}/${CMAKE_MATCH_1}")
+        fail("the metadata's screenshot \"${CMAKE_MATCH_1}\" is none of the guide's pictures")
     endif()
 endif()
 

@@ -6,6 +6,7 @@
 #include "insertion/Unit4.h"
 #include "insertion/Unit5.h"
 #include "main_window/MenuPositions.h"
+#include "main_window/MenuTable.h"
 #include "main_window/Unit1.h"
 #include "platform/Activation.h"
 #include "platform/Application.h"
@@ -54,6 +55,8 @@ private slots:
     void shortcutsBelongToTheMenu_data();
     void shortcutsBelongToTheMenu();
     void copyShortcutInFontBoxCopiesTheEditor();
+    void f10OpensTheMenuBar_data();
+    void f10OpensTheMenuBar();
     void tabInEditorMovesFocusAndTypesNothing();
 
     void windowSet();
@@ -112,85 +115,46 @@ void tst_Form1::menuBar()
 
 void tst_Form1::menuItems_data()
 {
-    QTest::addColumn<int>("menu");
-    QTest::addColumn<int>("position"); // in the Format menu's Alignment submenu when >= 100
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("shortcut");
-    QTest::addColumn<int>("image");
-    const struct { int menu, pos; const char *caption, *name, *shortcut; int image; } rows[] = {
-        {0, 0, "Create", "Create1", "Ctrl+N", 0},
-        {0, 1, "Open", "Open1", "Ctrl+O", 1},
-        {0, 2, "Save", "Save1", "Ctrl+S", 2},
-        {0, 3, "Save as...", "Saveas1", "", 2},
-        {0, 4, "", "N1", "", -1},
-        {0, 5, "Printer Setup", "PrinterSetup1", "", 3},
-        {0, 6, "Print", "Print1", "Ctrl+P", 3},
-        {0, 7, "", "N2", "", -1},
-        {0, 8, "Exit", "Exit1", "", -1},
-        {1, 0, "Undo", "Undo1", "Ctrl+Z", 4},
-        {1, 1, "", "N3", "", -1},
-        {1, 2, "Cut", "Cut1", "Ctrl+X", 5},
-        {1, 3, "Copy", "Copy1", "Ctrl+C", 6},
-        {1, 4, "Paste", "Paste1", "Ctrl+V", 7},
-        {1, 5, "Select all", "Selectall1", "Ctrl+A", -1},
-        {1, 6, "", "N4", "", -1},
-        {1, 7, "Find", "Find1", "Ctrl+F", 15},
-        {1, 8, "Replace", "Replace1", "Ctrl+H", -1},
-        {1, 9, "Go to...", "Goto1", "Ctrl+G", -1},
-        {2, 0, "Font", "Font1", "", 21},
-        {2, 1, "Font color", "extcolor1", "", 17},
-        {2, 2, "Revo wrap", "Wordwrap1", "", 18},
-        {2, 3, "Marker", "Marker1", "", -1},
-        {2, 4, "Alignment", "Alignment1", "", -1},
-        {2, 100, "Left", "Left1", "", -1},
-        {2, 101, "Center", "Center1", "", -1},
-        {2, 102, "Right", "Right1", "", -1},
-        {3, 0, "Status bar", "Statusbar2", "", 18},
-        {3, 1, "Background", "Background1", "", 17},
-        {4, 0, "Date/Time", "DateTime1", "", 19},
-        {4, 1, "Symbols", "Symbols1", "", 20},
-        {5, 0, "About", "About1", "", -1},
-    };
-    for (const auto &r : rows)
-        QTest::addRow("%s", r.name) << r.menu << r.pos << QString::fromLatin1(r.caption)
-                                    << QString::fromLatin1(r.name) << QString::fromLatin1(r.shortcut)
-                                    << r.image;
+    QTest::addColumn<int>("row");
+    for (int i = 0; i < int(std::size(MenuItems)); ++i)
+        QTest::addRow("%s", MenuItems[i].name) << i;
 }
 
+// Each row of the menu table is an item of the built menu, at its place, with its caption,
+// shortcut, image and member; choosing it runs its handler.
 void tst_Form1::menuItems()
 {
-    QFETCH(int, menu);
-    QFETCH(int, position);
-    QFETCH(QString, caption);
-    QFETCH(QString, name);
-    QFETCH(QString, shortcut);
-    QFETCH(int, image);
-
-    QAction *item = nullptr;
-    if (position >= 100) {
-        item = m_form->Alignment1->actions().value(position - 100);
-    } else {
-        item = plat::MenuItemAt(m_form->MainMenu1, menu, position);
-        QCOMPARE(m_form->MainMenu1->actions().size(), 6);
-        // Nothing after the table's last item.
-        const int count = int(m_form->MainMenu1->actions()[menu]->menu()->actions().size());
-        QVERIFY(position < count);
-    }
+    QFETCH(int, row);
+    const MenuRow &r = MenuItems[row];
+    QCOMPARE(m_form->MainMenu1->actions().size(), int(std::size(MenuBar)));
+    QAction *item = r.inSubmenu ? m_form->Alignment1->actions().value(r.position)
+                                : plat::MenuItemAt(m_form->MainMenu1, r.menu, r.position);
     QVERIFY(item);
-    if (item->menu()) {
-        QCOMPARE(item->menu()->objectName(), name);
-        QCOMPARE(item->menu()->actions().size(), 3);
+    if (r.submenu) {
+        QCOMPARE(item->menu(), m_form.get()->*r.submenu);
+        QCOMPARE(item->menu()->objectName(), QString::fromLatin1(r.name));
     } else {
-        QCOMPARE(item->objectName(), name);
-        QCOMPARE(item->isSeparator(), caption.isEmpty());
+        QCOMPARE(item, m_form.get()->*r.item);
+        QCOMPARE(item->objectName(), QString::fromLatin1(r.name));
+        QCOMPARE(item->isSeparator(), r.isSeparator());
+        QCOMPARE(m_form->findChild<QAction *>(QString::fromLatin1(r.name)), item);
     }
-    if (!caption.isEmpty())
-        QCOMPARE(item->text(), caption);
-    QCOMPARE(item->shortcut().toString(QKeySequence::PortableText), shortcut);
-    QCOMPARE(plat::ImageIndex(item), image);
-    QCOMPARE(item->icon().isNull(), image < 0);
-    QCOMPARE(m_form->findChild<QAction *>(name) == item, !item->menu());
+    if (!r.isSeparator())
+        QCOMPARE(item->text(), QString::fromLatin1(r.caption));
+    QCOMPARE(item->shortcut(), shortcutOf(r));
+    QCOMPARE(plat::ImageIndex(item), r.image);
+    QCOMPARE(item->icon().isNull(), r.image < 0);
+    // Nothing after the menu's last row.
+    const MenuRow *next = row + 1 < int(std::size(MenuItems)) ? &MenuItems[row + 1] : nullptr;
+    if (!next || next->menu != r.menu) {
+        const QMenu *menu = (m_form.get()->*MenuBar[r.menu].menu);
+        QCOMPARE(int(menu->actions().size()), r.inSubmenu ? menuPositionOf("Alignment1").item + 1 : r.position + 1);
+    }
+    if (r.handler) {
+        recordMenuItems();
+        item->trigger();
+        QCOMPARE(m_ran, QStringList{QString::fromLatin1(r.name)});
+    }
 }
 
 // The places the commands run items by name the items the menus were built with.
@@ -401,16 +365,11 @@ void tst_Form1::shortcutsBelongToTheMenu_data()
     QTest::addColumn<QString>("place");
     QTest::addColumn<int>("key");
     QTest::addColumn<QString>("item");
-    const struct { Qt::Key key; const char *item; } keys[] = {
-        {Qt::Key_N, "Create1"}, {Qt::Key_O, "Open1"},  {Qt::Key_S, "Save1"},
-        {Qt::Key_P, "Print1"},  {Qt::Key_Z, "Undo1"},  {Qt::Key_X, "Cut1"},
-        {Qt::Key_C, "Copy1"},   {Qt::Key_V, "Paste1"}, {Qt::Key_A, "Selectall1"},
-        {Qt::Key_F, "Find1"},   {Qt::Key_H, "Replace1"}, {Qt::Key_G, "Goto1"},
-    };
     for (const char *place : {"memo1", "ComboBox1", "Edit1"})
-        for (const auto &k : keys)
-            QTest::addRow("Ctrl+%c in %s", char(k.key), place)
-                << QString::fromLatin1(place) << int(k.key) << QString::fromLatin1(k.item);
+        for (const MenuRow &row : MenuItems)
+            if (row.key)
+                QTest::addRow("Ctrl+%c in %s", row.key, place)
+                    << QString::fromLatin1(place) << int(row.key) << QString::fromLatin1(row.name);
 }
 
 void tst_Form1::shortcutsBelongToTheMenu()
@@ -449,6 +408,33 @@ void tst_Form1::copyShortcutInFontBoxCopiesTheEditor()
     QTRY_COMPARE(QApplication::focusWidget(), m_form->ComboBox1);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_C, Qt::ControlModifier);
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("hello"));
+}
+
+void tst_Form1::f10OpensTheMenuBar_data()
+{
+    QTest::addColumn<QString>("place");
+    for (const char *place : {"memo1", "ComboBox1", "Edit1"})
+        QTest::newRow(place) << QString::fromLatin1(place);
+}
+
+// F10 opens the first menu wherever the focus is; the arrow keys and Enter go on to an item
+// that has no shortcut.
+void tst_Form1::f10OpensTheMenuBar()
+{
+    QFETCH(QString, place);
+    recordMenuItems();
+    QVERIFY(showForm());
+    auto *target = m_form->findChild<QWidget *>(place);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key_F10);
+    QTRY_COMPARE(QApplication::activePopupWidget(), m_form->File1);
+    QTest::keyClick(m_form->File1, Qt::Key_Right);
+    QTRY_COMPARE(QApplication::activePopupWidget(), m_form->Eidt1);
+    QTest::keyClick(m_form->Eidt1, Qt::Key_Up); // round to the last item
+    QTest::keyClick(m_form->Eidt1, Qt::Key_Return);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(m_ran, QStringList{"Goto1"});
 }
 
 void tst_Form1::tabInEditorMovesFocusAndTypesNothing()

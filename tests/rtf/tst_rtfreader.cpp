@@ -2,6 +2,9 @@
 #include "rtf/ControlWords.h"
 #include "rtf/Indents.h"
 #include "rtf/Rtf.h"
+#include "rtf/RunFormat.h"
+
+#include "RunDescription.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QTest>
@@ -16,31 +19,7 @@ namespace {
 // The character format at a position, as a short text: face, size, styles, colour, charset.
 QString describeChars(const QTextCharFormat &f)
 {
-    QStringList parts;
-    const QStringList families = f.fontFamilies().toStringList();
-    parts << (families.isEmpty() ? QStringLiteral("-") : families.first());
-    parts << QString::number(f.fontPointSize());
-    if (f.fontWeight() >= QFont::Bold)
-        parts << QStringLiteral("b");
-    if (f.fontItalic())
-        parts << QStringLiteral("i");
-    if (f.fontUnderline())
-        parts << QStringLiteral("u");
-    if (f.fontStrikeOut())
-        parts << QStringLiteral("s");
-    if (f.verticalAlignment() == QTextCharFormat::AlignSuperScript)
-        parts << QStringLiteral("super");
-    if (f.verticalAlignment() == QTextCharFormat::AlignSubScript)
-        parts << QStringLiteral("sub");
-    if (f.boolProperty(rtf::HiddenTextProperty))
-        parts << QStringLiteral("hidden");
-    if (f.hasProperty(QTextFormat::ForegroundBrush))
-        parts << f.foreground().color().name();
-    if (f.hasProperty(QTextFormat::BackgroundBrush))
-        parts << QStringLiteral("on") + f.background().color().name();
-    if (f.hasProperty(rtf::FontCharsetProperty))
-        parts << QStringLiteral("cs%1").arg(f.intProperty(rtf::FontCharsetProperty));
-    return parts.join(u' ');
+    return describe(rtf::RunFormat::of(f));
 }
 
 // A paragraph's alignment, indents in twips and bullet.
@@ -443,6 +422,10 @@ void TestRtfReader::badInputKeepsWhatWasRead_data()
     QTest::newRow("truncated in a hex escape") << QByteArray("{\\rtf1 abc\\'4") << "abc";
     QTest::newRow("truncated in the font table") << QByteArray("{\\rtf1{\\fonttbl{\\f0 Ari") << "";
     QTest::newRow("truncated after a lead byte") << QByteArray("{\\rtf1\\ansicpg932 a\\'82") << "a\uFFFD";
+    // Characters of a destination that shows no text stay out of the text, halves too.
+    QTest::newRow("half a character in the font table") << QByteArray("{\\rtf1{\\fonttbl{\\f0\\u55357 Arial;}}\\f0 x}") << "x";
+    QTest::newRow("a character that its alternative stands for")
+        << QByteArray("{\\rtf1\\uc0{\\upr\\u55357\\u56832 a{\\*\\ud b}}c}") << "bc";
     QTest::newRow("one closing brace too many") << QByteArray("{\\rtf1 {a}}}b}") << "a";
     QTest::newRow("unclosed groups") << QByteArray("{\\rtf1 {{{a\\par b") << "a\nb";
     QByteArray deep = "{\\rtf1 ";

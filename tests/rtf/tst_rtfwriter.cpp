@@ -2,6 +2,9 @@
 // the editor can set, and the written form is one other readers understand.
 #include "rtf/Indents.h"
 #include "rtf/Rtf.h"
+#include "rtf/RunFormat.h"
+
+#include "RunDescription.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -89,24 +92,12 @@ void generate(QTextDocument &doc, quint32 seed)
     }
 }
 
-QString describe(const QTextCharFormat &f)
+// The run's format; a face's character set is left out, as the writer gives every face one.
+QString describeRun(const QTextCharFormat &f)
 {
-    const QStringList families = f.fontFamilies().toStringList();
-    QString s = QStringLiteral("%1 %2 %3%4%5%6")
-                    .arg(families.value(0), QString::number(f.fontPointSize()),
-                         f.fontWeight() >= QFont::Bold ? QStringLiteral("b") : QString(),
-                         f.fontItalic() ? QStringLiteral("i") : QString(),
-                         f.fontUnderline() ? QStringLiteral("u") : QString(),
-                         f.fontStrikeOut() ? QStringLiteral("s") : QString());
-    if (f.hasProperty(QTextFormat::ForegroundBrush))
-        s += u' ' + f.foreground().color().name();
-    if (f.hasProperty(QTextFormat::BackgroundBrush))
-        s += QStringLiteral(" on") + f.background().color().name();
-    if (f.verticalAlignment() != QTextCharFormat::AlignNormal)
-        s += QStringLiteral(" vertical=%1").arg(int(f.verticalAlignment()));
-    if (f.boolProperty(rtf::HiddenTextProperty))
-        s += QStringLiteral(" hidden");
-    return s;
+    rtf::RunFormat run = rtf::RunFormat::of(f);
+    run.charset = -1;
+    return describe(run);
 }
 
 // Everything the editor can see of a document: each paragraph's format, then its text in
@@ -125,7 +116,7 @@ QStringList dump(const QTextDocument &doc)
         QString runText;
         QString runFormat;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
-            const QString f = describe(it.fragment().charFormat());
+            const QString f = describeRun(it.fragment().charFormat());
             if (f != runFormat && !runText.isEmpty()) {
                 out << QStringLiteral("  [%1] %2").arg(runFormat, runText);
                 runText.clear();

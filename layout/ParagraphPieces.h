@@ -3,7 +3,9 @@
 // A long paragraph laid out in pieces: each piece is a QTextLayout of a few thousand of its
 // characters, starting at one of its line starts. Qt analyses and lays out a whole layout
 // again after any change to its text; in pieces, an edit costs the pieces near it, not the
-// paragraph. Not for use outside platform/.
+// paragraph.
+
+#include "layout/LineBreaker.h"
 
 #include <QFont>
 #include <QList>
@@ -14,40 +16,7 @@
 #include <memory>
 #include <vector>
 
-namespace plat::richedit {
-
-class Advances;
-
-// The text's runs of one font each, from the start of each.
-struct Run
-{
-    int start;
-    Advances *advances;
-};
-
-// True when the word starting at start (after any spaces) is wider than width: such a line
-// is broken anywhere. The cost is bounded by the line.
-bool longWordAt(const QString &text, int start, qreal width, const std::vector<Run> &runs);
-
-// The first of a layout's first lines whose rectangle holds y: where lines overlap (a
-// negative leading), the upper one, as in the stock layout.
-int lineIndexAtY(const QTextLayout &layout, int lines, qreal y);
-
-// A length as the stock layout holds it, in 64ths of a pixel, cut and rounded.
-qreal fixed(qreal v);
-qreal fixed64(qreal v);
-
-// What decides where a paragraph's lines break and stand besides its text.
-struct PieceShape
-{
-    qreal left = 0;        // the left indent
-    qreal right = 0;       // the right indent
-    qreal available = 0;   // a line's room without the first-line indent
-    qreal firstIndent = 0;
-    int alignment = 0;
-    int direction = 0;
-    friend bool operator==(const PieceShape &, const PieceShape &) = default;
-};
+namespace textlayout {
 
 // What a long paragraph's lines are made of; given again before each use after a change.
 struct PieceSource
@@ -56,8 +25,7 @@ struct PieceSource
     QFont font;                               // the document's default font
     QList<QTextLayout::FormatRange> formats; // the characters' formats over the whole text
     QTextOption option;                       // direction, alignment, tabs
-    std::vector<Run> runs;                    // for the probe of long words
-    PieceShape shape;
+    ParagraphShape shape;
     qreal top = 0;                            // the paragraph's space above
     qreal lineSpacing = 0;                    // for estimates of what is not laid out yet
     qreal charWidth = 0;
@@ -76,16 +44,10 @@ public:
         qreal height = 0; // to the first line of the piece after it
         qreal bottom = 0; // of its last line, from y
         qreal width = 0;  // its widest line with the indents
+        bool wordsOnlyBefore = false; // the breaking rule it was laid out with, and after it
+        bool wordsOnlyAfter = false;
         std::shared_ptr<QTextLayout> layout;
         int end() const { return start + length; }
-    };
-    // A display line of the paragraph; the line's x is in the paragraph, its y in the piece.
-    struct Line
-    {
-        const Piece *piece = nullptr;
-        QTextLine line;
-        int number = 0; // in the paragraph
-        bool isValid() const { return piece && line.isValid(); }
     };
 
     void setSource(PieceSource source);
@@ -119,10 +81,11 @@ public:
     // Laid out pieces, from the start of the paragraph.
     int laidOut() const { return m_valid; }
     const Piece &piece(int i) const { return m_pieces[size_t(i)]; }
-    // Lines among those laid out; invalid when not laid out yet.
-    Line lineAt(int number) const;
-    Line lineFor(int position) const;
-    Line lineAtY(qreal y) const; // the line at height y (from the paragraph's top)
+    // Lines among those laid out (the line's x is in the paragraph, its y in the piece);
+    // invalid when not laid out yet.
+    LineRef lineAt(int number) const;
+    LineRef lineFor(int position) const;
+    LineRef lineAtY(qreal y) const; // the line at height y (from the paragraph's top)
 
     // Text an input method is composing at position, with the formats it shows in (in the
     // paragraph's terms, the composed text counted in).
@@ -141,10 +104,13 @@ public:
 
 private:
     int validEnd() const { return m_valid > 0 ? m_pieces[size_t(m_valid - 1)].end() : 0; }
+    bool validWordsOnly() const { return m_valid > 0 && m_pieces[size_t(m_valid - 1)].wordsOnlyAfter; }
     qreal validBottom() const;
-    // A piece from start on; with preedit, of exactly length characters and the composed
-    // text.
-    Piece makePiece(int start, const Preedit *preedit = nullptr, int length = 0) const;
+    LineRef refOf(const Piece &piece, int line) const;
+    // A piece from start on, laid out by the given rule; with preedit, of exactly length
+    // characters and the composed text.
+    Piece makePiece(int start, bool wordsOnly, const Preedit *preedit = nullptr, int length = 0) const;
+    std::shared_ptr<QTextLayout> pieceLayout(int start, int end, const Preedit *preedit) const;
     qreal estimateHeight(int chars) const;
     int estimateLines(int chars) const;
     // Estimated lines and height of what is not laid out.
@@ -156,4 +122,4 @@ private:
     int m_length = 0; // of the text as the last edit left it
 };
 
-} // namespace plat::richedit
+} // namespace textlayout

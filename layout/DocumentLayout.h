@@ -1,60 +1,24 @@
 #pragma once
 
-// The editor control's own document layout. Not for use outside platform/.
+// The editor's document layout: a QAbstractTextDocumentLayout of its own, for QtGui
+// documents, blind to the widgets that show them.
 
-#include "platform/RichEditPieces.h"
+#include "layout/HeightIndex.h"
+#include "layout/LineBreaker.h"
+#include "layout/ParagraphPieces.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>
-#include <QFontMetricsF>
 #include <QTextLayout>
 #include <QTimer>
 
-#include <array>
 #include <memory>
 #include <vector>
 
 class QElapsedTimer;
 class QTextBlock;
 
-namespace plat::richedit {
-
-// Prefix sums over the paragraphs' heights, by paragraph number: the top of a paragraph and
-// the paragraph at a height in O(log n).
-class HeightIndex
-{
-public:
-    void assign(std::vector<qreal> heights);
-    int size() const { return int(m_heights.size()); }
-    qreal height(int i) const { return m_heights[size_t(i)]; }
-    void set(int i, qreal height);
-    // Replaces count entries from first with the given heights.
-    void replace(int first, int count, const std::vector<qreal> &heights);
-    qreal top(int i) const; // sum of the heights before i
-    qreal total() const { return top(size()); }
-    // The paragraph holding height y (the last one for y past the end).
-    int at(qreal y) const;
-
-private:
-    void rebuild() const;
-    std::vector<qreal> m_heights;
-    mutable std::vector<qreal> m_tree; // Fenwick tree over m_heights
-    mutable bool m_stale = true;
-};
-
-// Advances of the characters of one font, the first 128 kept once measured.
-class Advances
-{
-public:
-    explicit Advances(const QFont &font);
-    const QFont &font() const { return m_font; }
-    qreal of(QChar c);
-
-private:
-    QFont m_font;
-    QFontMetricsF m_metrics;
-    std::array<qreal, 128> m_ascii;
-};
+namespace textlayout {
 
 // Lays out each paragraph with its own QTextLayout, only when it is shown or asked for; the
 // rest carry estimated heights until the background layout reaches them, visible ones first.
@@ -78,22 +42,7 @@ public:
     int cursorWidth() const { return m_cursorWidth; }
     void setCursorWidth(int width) { m_cursorWidth = width; }
 
-    // A display line of a paragraph: the line of a layout that holds offset characters
-    // before its text, and whose lines' y count from top in the paragraph.
-    struct LineRef
-    {
-        LineRef() = default;
-        LineRef(QTextLine line, int offset, qreal top, int number, std::shared_ptr<QTextLayout> layout = {})
-            : line(line), offset(offset), top(top), number(number), layout(std::move(layout))
-        {
-        }
-        QTextLine line;
-        int offset = 0;
-        qreal top = 0;
-        int number = 0; // in the paragraph
-        std::shared_ptr<QTextLayout> layout; // keeps a layout made for the asker
-        bool isValid() const { return line.isValid(); }
-    };
+    using LineRef = textlayout::LineRef;
     // The paragraph's lines, laid out as far as asked; the count of a paragraph in pieces is
     // estimated past what is laid out.
     int lineCount(const QTextBlock &block) const;
@@ -170,7 +119,7 @@ private:
     ParagraphPieces *piecesOf(const QTextBlock &block) const;
     PieceSource pieceSource(const QTextBlock &block) const;
     // Its indents, room, alignment and direction, as its layout's option has them.
-    PieceShape pieceShape(const QTextBlock &block, const QTextOption &option) const;
+    ParagraphShape paragraphShape(const QTextBlock &block, const QTextOption &option) const;
     // The pieces a long paragraph split or joined keeps from before, in the new paragraphs
     // at the ends of a change.
     void keepPieces(const QTextBlock &firstBlock, const QTextBlock &lastBlock, int from, int charsAdded,
@@ -187,7 +136,6 @@ private:
     void scheduleBackground() const;
     // Paragraph number of the first one not laid out at or after from; -1 if none.
     int nextPending(int from) const;
-    Advances *advancesFor(const QFont &font) const;
     void drawBullet(QPainter *painter, const QTextBlock &block, const QTextLine &line, const QPointF &offset,
                     const PaintContext &context, const QTextCharFormat *selected) const;
     // What a paragraph shows besides its text: its background and its bullet beside its first
@@ -223,7 +171,6 @@ private:
     qreal m_lineSpacing = 0;      // of the geometry's font, for estimates
     qreal m_averageCharWidth = 0;
     bool m_hold = false;
-    mutable std::vector<std::unique_ptr<Advances>> m_advances;
     bool m_changedWhileHeld = false;
     mutable bool m_anyLines = false; // some paragraph may hold lines
     mutable bool m_anyPieces = false; // some paragraph may be in pieces
@@ -233,4 +180,4 @@ private:
     mutable QTimer m_background;
 };
 
-} // namespace plat::richedit
+} // namespace textlayout

@@ -1,7 +1,7 @@
 // Painting: the visible paragraphs with the selection and the caret, and the bullets, also
 // of paragraphs whose text starts too near the left edge for a bullet before it.
 
-#include "platform/RichEditDocumentLayout.h"
+#include "layout/DocumentLayout.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -13,7 +13,7 @@
 #include <climits>
 #include <cmath>
 
-namespace plat::richedit {
+namespace textlayout {
 
 void DocumentLayout::drawBullet(QPainter *painter, const QTextBlock &block, const QTextLine &line,
                                 const QPointF &offset, const PaintContext &context,
@@ -212,4 +212,4 @@ void DocumentLayout::drawPieces(QPainter *painter, const QTextBlock &block, Para
     }
 }
 
-} // namespace plat::richedit
+} // namespace textlayout

@@ -10,7 +10,7 @@
 
 // The program's window set with the main window active and a one-paragraph document whose
 // first three characters are bold, the caret at the start and nothing modified.
-struct InsertionFixture
+struct WindowSetFixture
 {
     std::unique_ptr<ScriptedDialogs> dialogs;
 

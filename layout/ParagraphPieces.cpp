@@ -2,23 +2,19 @@
 // near an edit, and joined to the pieces kept from before it once a new line starts where
 // one of theirs did.
 
-#include "platform/RichEditPieces.h"
+#include "layout/ParagraphPieces.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-namespace plat::richedit {
+namespace textlayout {
 
 namespace {
 
 // Lines ending this near a piece's cut may break otherwise with the text after the cut, so
 // the next piece starts with them.
 constexpr int CutMargin = 32;
-
-// Far left of anything drawn, beside the piece's last line: the line a piece cut short is
-// the next piece's. (Qt holds places in 26.6 fixed point: farther would overflow.)
-constexpr qreal OutOfSight = -1e6;
 
 } // namespace
 
@@ -126,13 +122,17 @@ bool ParagraphPieces::step()
     };
     // A piece kept from before an edit that starts where the new lines end has the lines
     // it had, and so has each kept one that starts where the one before it ends.
-    if (m_valid < int(m_pieces.size()) && m_pieces[size_t(m_valid)].start == end) {
+    const auto joins = [this] {
+        return m_valid < int(m_pieces.size()) && m_pieces[size_t(m_valid)].start == validEnd()
+               && m_pieces[size_t(m_valid)].wordsOnlyBefore == validWordsOnly();
+    };
+    if (joins()) {
         do
             place(m_pieces[size_t(m_valid)]);
-        while (m_valid < int(m_pieces.size()) && m_pieces[size_t(m_valid)].start == validEnd());
+        while (joins());
         return true;
     }
-    Piece piece = makePiece(end);
+    Piece piece = makePiece(end, validWordsOnly());
     // Kept pieces the new one overlaps go.
     const auto from = m_pieces.begin() + m_valid;
     auto to = from;
@@ -185,83 +185,63 @@ ParagraphPieces::Piece ParagraphPieces::withPreedit(const Preedit &preedit, int 
         const bool last = i + 1 == m_valid && complete();
         if (preedit.position >= p.start && (preedit.position < p.end() || (last && preedit.position == p.end()))) {
             *index = i;
-            return makePiece(p.start, &preedit, p.length);
+            return makePiece(p.start, p.wordsOnlyBefore, &preedit, p.length);
         }
     }
     return {};
 }
 
-ParagraphPieces::Piece ParagraphPieces::makePiece(int start, const Preedit *preedit, int fixedLength) const
+std::shared_ptr<QTextLayout> ParagraphPieces::pieceLayout(int start, int end, const Preedit *preedit) const
 {
     const PieceSource &s = m_source;
-    const int total = int(s.text.size());
+    auto layout = std::make_shared<QTextLayout>(s.text.mid(start, end - start), s.font);
+    layout->setCacheEnabled(true);
+    layout->setTextOption(s.option);
+    // With composed text in the layout, what follows it moves on by its length.
+    const int at = preedit ? preedit->position - start : INT_MAX;
+    const int composed = preedit ? int(preedit->text.size()) : 0;
+    const auto inLayout = [&](int p) { return p < at ? p : p + composed; };
+    QList<QTextLayout::FormatRange> formats;
+    for (const QTextLayout::FormatRange &f : s.formats) {
+        const int a = std::max(f.start, start) - start;
+        const int b = std::min(f.start + f.length, end) - start;
+        if (a < b)
+            formats.append({inLayout(a), (b <= at ? b : b + composed) - inLayout(a), f.format});
+    }
+    if (preedit) {
+        layout->setPreeditArea(at, preedit->text);
+        for (const QTextLayout::FormatRange &f : preedit->formats)
+            formats.append({f.start - start, f.length, f.format});
+    }
+    layout->setFormats(formats);
+    return layout;
+}
+
+ParagraphPieces::Piece ParagraphPieces::makePiece(int start, bool wordsOnly, const Preedit *preedit,
+                                                  int fixedLength) const
+{
+    const int total = int(m_source.text.size());
     for (int chunk = PieceLength;; chunk *= 2) {
         const int end = preedit ? start + fixedLength : std::min(total, start + chunk);
         const bool last = preedit || end == total;
-        const int length = end - start;
+        auto layout = pieceLayout(start, end, preedit);
+        BreakRules rules;
+        rules.firstLine = start == 0;
+        rules.cut = last ? -1 : end - start - CutMargin;
+        rules.wordsOnly = wordsOnly;
+        const BrokenLines lines = breakLines(*layout, m_source.shape, rules);
+        // A line longer than the piece (a very wide window, a tiny font): a longer piece.
+        if (lines.lines == 0 && !last)
+            continue;
         Piece p;
         p.start = start;
-        auto layout = std::make_shared<QTextLayout>(s.text.mid(start, length), s.font);
-        layout->setCacheEnabled(true);
-        QTextOption option = s.option;
-        option.setWrapMode(QTextOption::WordWrap);
-        layout->setTextOption(option);
-        // With composed text in the layout, what follows it moves on by its length.
-        const int at = preedit ? preedit->position - start : INT_MAX;
-        const int composed = preedit ? int(preedit->text.size()) : 0;
-        QList<QTextLayout::FormatRange> formats;
-        for (const QTextLayout::FormatRange &f : s.formats) {
-            const int a = std::max(f.start, start) - start;
-            const int b = std::min(f.start + f.length, end) - start;
-            if (a < b)
-                formats.append({a < at ? a : a + composed, (b <= at ? b : b + composed) - (a < at ? a : a + composed),
-                                f.format});
-        }
-        if (preedit) {
-            layout->setPreeditArea(at, preedit->text);
-            for (const QTextLayout::FormatRange &f : preedit->formats)
-                formats.append({f.start - start, f.length, f.format});
-        }
-        layout->setFormats(formats);
-        qreal y = 0;
-        layout->beginLayout();
-        for (;;) {
-            QTextLine line = layout->createLine();
-            if (!line.isValid())
-                break;
-            line.setLeadingIncluded(true);
-            // Qt's search for the end of a word longer than the line grows with the square of
-            // its length: the word is measured by its characters' advances instead, and the
-            // line broken anywhere when it cannot fit.
-            const PieceShape &shape = s.shape;
-            const qreal indent = start == 0 && p.lines == 0 ? shape.firstIndent : 0;
-            const qreal width = shape.available - indent;
-            const QTextOption::WrapMode mode = longWordAt(s.text, start + line.textStart(), width, s.runs)
-                                                   ? QTextOption::WrapAnywhere
-                                                   : QTextOption::WordWrap;
-            if (mode != option.wrapMode()) {
-                option.setWrapMode(mode);
-                layout->setTextOption(option);
-            }
-            line.setLineWidth(width);
-            if (fixed64(line.naturalTextWidth()) > width)
-                line.setLineWidth(std::max(line.naturalTextWidth(), width));
-            if (!last && line.textStart() + line.textLength() > length - CutMargin) {
-                line.setPosition(QPointF(OutOfSight, std::max<qreal>(0, y - 1)));
-                break;
-            }
-            line.setPosition(QPointF(shape.left + indent, y));
-            p.bottom = y + line.height();
-            y += std::ceil(line.ascent() + line.descent() + line.leading());
-            p.width = std::max(p.width, shape.left + indent + line.naturalTextWidth() + shape.right);
-            p.length = line.textStart() + line.textLength();
-            ++p.lines;
-        }
-        layout->endLayout();
-        // A line longer than the piece (a very wide window, a tiny font): a longer piece.
-        if (p.lines == 0 && !last)
-            continue;
-        p.height = y;
+        p.length = lines.length;
+        p.lines = lines.lines;
+        p.height = lines.next;
+        p.bottom = lines.bottom;
+        p.width = lines.width;
+        p.wordsOnlyBefore = wordsOnly;
+        p.wordsOnlyAfter = lines.wordsOnly;
         p.layout = std::move(layout);
         return p;
     }
@@ -329,7 +309,12 @@ qreal ParagraphPieces::width() const
     return widest;
 }
 
-ParagraphPieces::Line ParagraphPieces::lineAt(int number) const
+LineRef ParagraphPieces::refOf(const Piece &piece, int line) const
+{
+    return {piece.layout->lineAt(line), piece.start, piece.y, piece.firstLine + line, piece.layout};
+}
+
+LineRef ParagraphPieces::lineAt(int number) const
 {
     const auto begin = m_pieces.begin();
     const auto end = begin + m_valid;
@@ -339,10 +324,10 @@ ParagraphPieces::Line ParagraphPieces::lineAt(int number) const
     --it;
     if (number - it->firstLine >= it->lines)
         return {};
-    return {&*it, it->layout->lineAt(number - it->firstLine), number};
+    return refOf(*it, number - it->firstLine);
 }
 
-ParagraphPieces::Line ParagraphPieces::lineFor(int position) const
+LineRef ParagraphPieces::lineFor(int position) const
 {
     const auto begin = m_pieces.begin();
     const auto end = begin + m_valid;
@@ -358,10 +343,10 @@ ParagraphPieces::Line ParagraphPieces::lineFor(int position) const
     int i = 0;
     while (i + 1 < it->lines && it->layout->lineAt(i + 1).textStart() <= inPiece)
         ++i;
-    return {&*it, it->layout->lineAt(i), it->firstLine + i};
+    return refOf(*it, i);
 }
 
-ParagraphPieces::Line ParagraphPieces::lineAtY(qreal y) const
+LineRef ParagraphPieces::lineAtY(qreal y) const
 {
     const auto begin = m_pieces.begin();
     const auto end = begin + m_valid;
@@ -370,16 +355,7 @@ ParagraphPieces::Line ParagraphPieces::lineAtY(qreal y) const
     auto it = std::upper_bound(begin, end, y, [](qreal v, const Piece &p) { return v < p.y; });
     if (it != begin)
         --it;
-    const int i = lineIndexAtY(*it->layout, it->lines, y - it->y);
-    return {&*it, it->layout->lineAt(i), it->firstLine + i};
+    return refOf(*it, lineIndexAtY(*it->layout, it->lines, y - it->y));
 }
 
-int lineIndexAtY(const QTextLayout &layout, int lines, qreal y)
-{
-    int i = 0;
-    while (i + 1 < lines && y >= layout.lineAt(i).y() + layout.lineAt(i).height())
-        ++i;
-    return i;
-}
-
-} // namespace plat::richedit
+} // namespace textlayout

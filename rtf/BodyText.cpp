@@ -1,0 +1,461 @@
+#include "rtf/BodyText.h"
+
+#include "rtf/Indents.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <algorithm>
+
+namespace rtf::reader {
+
+namespace {
+
+constexpr int BulletNfc = 23;
+constexpr int MaxListLevels = 9;
+
+// Hangul, CJK and the full-width forms: the characters \dbch's face and size are for.
+bool isEastAsian(char16_t c)
+{
+    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xA960 && c <= 0xA97F)
+        || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
+        || (c >= 0xFF00 && c <= 0xFFEF);
+}
+
+// Hebrew, Arabic and the other right-to-left scripts: the characters \rtlch's associated
+// face, size and styles are for.
+bool isRightToLeft(char16_t c)
+{
+    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+}
+
+// Control characters in RTF text carry no meaning, except a tab.
+bool isControl(char16_t c)
+{
+    return (c < 0x20 && c != '\t') || c == 0x7F;
+}
+
+const CharProps &rightToLeftChars(const CharProps &chars, CharProps &own)
+{
+    own = chars;
+    if (own.rtlFont >= 0)
+        own.font = own.rtlFont;
+    if (own.rtlHalfPoints > 0)
+        own.halfPoints = own.rtlHalfPoints;
+    if (own.rtlBold >= 0)
+        own.bold = own.rtlBold;
+    if (own.rtlItalic >= 0)
+        own.italic = own.rtlItalic;
+    return own;
+}
+
+// The properties character c is shown with: chars, or own filled with chars and the East
+// Asian or right-to-left properties that are given for it.
+const CharProps &charsOf(char16_t c, const CharProps &chars, CharProps &own)
+{
+    if (c >= 0x1100 && (chars.asianFont >= 0 || chars.asianHalfPoints > 0) && isEastAsian(c)) {
+        own = chars;
+        if (own.asianFont >= 0)
+            own.font = own.asianFont;
+        if (own.asianHalfPoints > 0)
+            own.halfPoints = own.asianHalfPoints;
+        return own;
+    }
+    if ((chars.rtlRun || (c >= 0x0590 && isRightToLeft(c))) && chars.hasRtlProps())
+        return rightToLeftChars(chars, own);
+    return chars;
+}
+
+// The character a symbol word stands for, or 0 for the breaks.
+char16_t characterOf(Word word)
+{
+    switch (word) {
+    case Word::Line: return 0x2028;
+    case Word::Tab: return '\t';
+    case Word::EmDash: return 0x2014;
+    case Word::EnDash: return 0x2013;
+    case Word::EmSpace: return 0x2003;
+    case Word::EnSpace: return 0x2002;
+    case Word::LQuote: return 0x2018;
+    case Word::RQuote: return 0x2019;
+    case Word::LDblQuote: return 0x201C;
+    case Word::RDblQuote: return 0x201D;
+    case Word::Bullet: return 0x2022;
+    case Word::Zwj: return 0x200D;
+    case Word::Zwnj: return 0x200C;
+    case Word::LtrMark: return 0x200E;
+    case Word::RtlMark: return 0x200F;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+RunFormats::RunFormats(const ReadState &state, const QTextCharFormat &base)
+    : m_state(state)
+    , m_base(base)
+    , m_baseRun(RunFormat::of(base))
+{
+}
+
+int RunFormats::indexOf(const CharProps &chars)
+{
+    const auto known = m_byProps.find(chars);
+    if (known != m_byProps.end())
+        return known->second;
+    // Different words can give the same format; runs of equal formats are one run.
+    const RunFormat run = runFormat(chars);
+    int index;
+    const auto same = m_byRun.constFind(run);
+    if (same != m_byRun.constEnd()) {
+        index = same.value();
+    } else {
+        index = int(m_formats.size());
+        QTextCharFormat format = m_base;
+        run.applyTo(format);
+        m_formats.push_back(std::move(format));
+        m_byRun.insert(run, index);
+    }
+    m_byProps.emplace(chars, index);
+    return index;
+}
+
+RunFormat RunFormats::runFormat(const CharProps &chars) const
+{
+    RunFormat run = m_baseRun;
+    if (const Font *font = m_state.document.font(chars.font)) {
+        if (!font->name.isEmpty())
+            run.face = font->name;
+        run.charset = font->charset;
+    }
+    if (chars.halfPoints > 0)
+        run.points = chars.halfPoints / 2.0;
+    else if (!(run.points > 0))
+        run.points = 12;
+    run.bold = chars.bold;
+    run.italic = chars.italic;
+    run.underline = chars.underline;
+    run.strikeOut = chars.strike;
+    run.hidden = chars.hidden;
+    run.vertical = chars.vertical;
+    run.color = colorAt(chars.color);
+    // A highlight lies over the character's shading.
+    run.background = colorAt(chars.highlight);
+    if (!run.background)
+        run.background = colorAt(chars.shading);
+    return run;
+}
+
+std::optional<QRgb> RunFormats::colorAt(int index) const
+{
+    const std::vector<Color> &colors = m_state.document.colors;
+    if (index <= 0 || std::size_t(index) >= colors.size() || colors[std::size_t(index)].automatic)
+        return std::nullopt;
+    return colors[std::size_t(index)].color.rgb() & 0xFFFFFF;
+}
+
+BodyText::BodyText(ReadState &state, QTextDocument *document, const QTextCharFormat &base)
+    : m_state(state)
+    , m_cursor(document)
+    , m_formats(state, base)
+{
+}
+
+void BodyText::begin()
+{
+    m_para.text.reserve(4096);
+}
+
+void BodyText::finish()
+{
+    // Truncated input keeps what was read: the open paragraph is kept if it holds anything.
+    flushLead();
+    flushSurrogate();
+    m_endedWithBreak = m_anyParagraph && m_para.text.isEmpty();
+    if (!m_para.text.isEmpty() || !m_anyParagraph)
+        insertParagraph();
+}
+
+void BodyText::beginMarker()
+{
+    m_para.marker.clear();
+    m_para.markerFormat = -1;
+}
+
+void BodyText::text(std::string_view text)
+{
+    // A right-to-left run shows all its text with its right-to-left properties; elsewhere
+    // they are for right-to-left letters only, which then go one by one.
+    const CharProps &chars = m_state.group().chars;
+    CharProps own;
+    const bool rtlProps = chars.hasRtlProps();
+    beforeText(rtlProps && chars.rtlRun ? rightToLeftChars(chars, own) : chars);
+    const bool watchRtl = rtlProps && !chars.rtlRun;
+    std::size_t i = 0;
+    const CodePage *page = m_state.codePage;
+    if (!page->isDoubleByte() && m_pendingLead < 0) {
+        QString &to = out();
+        const qsizetype at = to.size();
+        to.resize(at + qsizetype(text.size()));
+        QChar *p = to.data() + at;
+        for (; i < text.size(); ++i) {
+            const char16_t c = page->toUnicode(static_cast<unsigned char>(text[i]));
+            if (isControl(c))
+                continue;
+            if (watchRtl && c >= 0x0590 && isRightToLeft(c))
+                break;
+            *p++ = QChar(c);
+        }
+        to.truncate(p - to.data());
+        if (i == text.size())
+            return;
+    }
+    for (; i < text.size(); ++i)
+        byte(static_cast<unsigned char>(text[i]));
+}
+
+void BodyText::byte(unsigned char byte)
+{
+    const CodePage *page = m_state.codePage;
+    if (m_pendingLead >= 0) {
+        const auto lead = static_cast<unsigned char>(m_pendingLead);
+        m_pendingLead = -1;
+        QString pair;
+        m_state.converter.appendPair(*page, lead, byte, pair);
+        for (const QChar c : pair)
+            appendChar(c.unicode());
+        return;
+    }
+    if (page->isDoubleByte() && page->isLeadByte(byte)) {
+        m_pendingLead = byte;
+        return;
+    }
+    const char16_t c = page->toUnicode(byte);
+    if (!isControl(c))
+        appendChar(c);
+}
+
+void BodyText::character(char16_t unit)
+{
+    if (QChar::isLowSurrogate(unit)) {
+        if (m_highSurrogate) {
+            const char16_t high = m_highSurrogate;
+            m_highSurrogate = 0;
+            beforeText(m_state.group().chars);
+            QString &to = out();
+            to.append(QChar(high));
+            to.append(QChar(unit));
+        } else {
+            appendChar(0xFFFD);
+        }
+        return;
+    }
+    flushSurrogate();
+    if (QChar::isHighSurrogate(unit)) {
+        m_highSurrogate = unit;
+        return;
+    }
+    // Control characters and the markers Qt keeps for frames and objects are no text.
+    if (isControl(unit) || unit == 0x2029 || unit == 0xFDD0 || unit == 0xFDD1 || unit == 0xFFFC)
+        return;
+    appendChar(unit);
+}
+
+bool BodyText::word(Word word, const Token &)
+{
+    // Breaks end the body's paragraphs; a marker's text has none.
+    const bool body = m_state.group().dest == Dest::Body;
+    switch (word) {
+    case Word::Par:
+        if (body)
+            endParagraph();
+        return true;
+    case Word::Row:
+    case Word::NestRow:
+        if (body)
+            endRow(word);
+        return true;
+    case Word::Sect:
+    case Word::Page:
+        // A page or section break ends a paragraph that is still open; it adds none.
+        if (body && !m_para.text.isEmpty())
+            endParagraph();
+        return true;
+    case Word::Cell:
+    case Word::NestCell:
+        if (body)
+            ++m_para.pendingCells;
+        return true;
+    case Word::FootnoteMark:
+        // The footnote's number in the text; the footnote itself is not kept.
+        if (body) {
+            for (const QChar c : QString::number(++m_state.document.footnotes))
+                appendChar(c.unicode());
+        }
+        return true;
+    default:
+        if (const char16_t c = characterOf(word)) {
+            appendChar(c);
+            return true;
+        }
+        return false; // not a break nor a character: a property's word
+    }
+}
+
+void BodyText::endLead()
+{
+    m_pendingLead = -1;
+    appendChar(0xFFFD);
+}
+
+void BodyText::flushSurrogate()
+{
+    if (m_highSurrogate) {
+        m_highSurrogate = 0;
+        appendChar(0xFFFD);
+    }
+}
+
+void BodyText::appendChar(char16_t c)
+{
+    const GroupState &g = m_state.group();
+    CharProps own;
+    const CharProps &chars = charsOf(c, g.chars, own);
+    if (g.dest == Dest::Body && !m_highSurrogate && !m_para.pendingCells && m_lastFormat >= 0
+        && !m_para.segments.empty() && m_para.segments.back().format == m_lastFormat && chars == m_lastChars) {
+        m_para.text.append(QChar(c)); // the same run goes on
+        return;
+    }
+    // A half character left over when the input ends in another destination.
+    if (g.dest != Dest::Body && g.dest != Dest::Marker)
+        return;
+    beforeText(chars);
+    out().append(QChar(c));
+}
+
+void BodyText::beforeText(const CharProps &chars)
+{
+    flushSurrogate();
+    if (m_state.group().dest == Dest::Marker) {
+        if (m_para.markerFormat < 0)
+            m_para.markerFormat = m_formats.indexOf(chars);
+        return;
+    }
+    if (m_para.pendingCells > 0) {
+        // Cells of a table row are kept apart by tabs; the last cell's is not written.
+        const int cells = m_para.pendingCells;
+        m_para.pendingCells = 0;
+        for (int k = 0; k < cells; ++k)
+            appendChar('\t');
+    }
+    if (m_lastFormat < 0 || !(chars == m_lastChars)) {
+        m_lastFormat = m_formats.indexOf(chars);
+        m_lastChars = chars;
+    }
+    std::vector<Segment> &segments = m_para.segments;
+    if (segments.empty() || segments.back().format != m_lastFormat) {
+        if (!segments.empty() && segments.back().start == m_para.text.size())
+            segments.back().format = m_lastFormat;
+        else
+            segments.push_back({m_para.text.size(), m_lastFormat});
+    }
+}
+
+void BodyText::endParagraph()
+{
+    flushLead();
+    flushSurrogate();
+    m_para.pendingCells = 0;
+    insertParagraph();
+}
+
+void BodyText::endRow(Word word)
+{
+    // A row that held only a nested table was ended with that table's last row.
+    if (!m_para.text.isEmpty() || !m_nestedRowEnded)
+        endParagraph();
+    m_nestedRowEnded = word == Word::NestRow;
+}
+
+bool BodyText::isBullet(const ParaProps &para) const
+{
+    if (para.ls > 0) {
+        const DocumentState &doc = m_state.document;
+        const auto o = doc.overrides.find(para.ls);
+        if (o != doc.overrides.end()) {
+            const auto l = doc.lists.find(o->second);
+            if (l != doc.lists.end()) {
+                const std::vector<int> &levels = l->second;
+                const int level = std::clamp(para.ilvl, 0, MaxListLevels - 1);
+                if (std::size_t(level) < levels.size())
+                    return levels[std::size_t(level)] == BulletNfc;
+                return false;
+            }
+        }
+    }
+    return para.pnBullet;
+}
+
+void BodyText::prependMarker(bool bullet)
+{
+    if (!bullet && !m_para.marker.isEmpty()) {
+        // A numbered item keeps its number as text: our lists have bullets only.
+        const int format = m_para.markerFormat >= 0 ? m_para.markerFormat : 0;
+        if (m_formats.empty())
+            m_formats.indexOf(CharProps());
+        m_para.text.prepend(m_para.marker);
+        for (Segment &s : m_para.segments)
+            s.start += m_para.marker.size();
+        m_para.segments.insert(m_para.segments.begin(), Segment{0, format});
+    }
+    m_para.marker.clear();
+    m_para.markerFormat = -1;
+}
+
+void BodyText::insertParagraph()
+{
+    const ParaProps &para = m_state.group().para;
+    const bool bullet = isBullet(para);
+    QTextBlockFormat block;
+    block.setAlignment(para.align);
+    Indents indents;
+    indents.first = int(std::clamp<qint64>(qint64(para.li) + para.fi, -(1 << 24), 1 << 24));
+    indents.rest = int(std::clamp<qint64>(-qint64(para.fi), -(1 << 24), 1 << 24));
+    indents.right = para.ri;
+    applyIndents(block, indents, bullet);
+    prependMarker(bullet);
+
+    if (m_list && m_list->count() >= MaxBulletListRun)
+        m_list = nullptr;
+    if (bullet && m_list)
+        block.setObjectIndex(m_list->objectIndex());
+
+    const std::vector<Segment> &segments = m_para.segments;
+    const int firstFormat = segments.empty() ? m_formats.indexOf(m_state.group().chars) : segments.front().format;
+    const QTextCharFormat blockChars = m_formats[firstFormat];
+    if (!m_anyParagraph) {
+        m_cursor.setBlockFormat(block);
+        m_cursor.setBlockCharFormat(blockChars);
+    } else {
+        m_cursor.insertBlock(block, blockChars);
+    }
+    m_anyParagraph = true;
+    const QString &text = m_para.text;
+    for (std::size_t k = 0; k < segments.size(); ++k) {
+        const qsizetype start = segments[k].start;
+        const qsizetype end = k + 1 < segments.size() ? segments[k + 1].start : text.size();
+        if (end > start)
+            // Qt copies the text in: a view of our buffer saves a copy of each run.
+            m_cursor.insertText(QString::fromRawData(text.constData() + start, end - start),
+                                m_formats[segments[k].format]);
+    }
+    if (!bullet)
+        m_list = nullptr;
+    else if (!m_list)
+        m_list = m_cursor.createList(bulletListFormat());
+    m_para.text.resize(0); // keeps its buffer for the next paragraph
+    m_para.segments.clear();
+}
+
+} // namespace rtf::reader
