@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QRect>
+#include <QTextCursor>
 
 #include <algorithm>
 #include <optional>
@@ -16,7 +17,6 @@
 class QContextMenuEvent;
 class QKeyEvent;
 class QTextBlock;
-class QTextCursor;
 class QTextDocument;
 
 namespace plat {
@@ -142,7 +142,7 @@ public:
     };
     int formatDepth = 0;
     FormatStart formatStart;
-    std::optional<rtf::EditBlock> formatBlock;
+    QTextCursor formatCursor; // holds the outermost step's edit block open
     // The part of a format step's undo record that hands its selection back.
     class FormatRecord;
     struct Selection

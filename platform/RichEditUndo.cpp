@@ -53,7 +53,8 @@ TRichEdit::FormatStep::FormatStep(TRichEdit &edit)
     const QTextCursor cursor = m_edit.textCursor();
     d.formatStart = {cursor.anchor(), cursor.position(), d.doc()->availableUndoSteps(),
                      m_edit.currentCharFormat()};
-    d.formatBlock.emplace(cursor);
+    d.formatCursor = cursor;
+    d.formatCursor.beginEditBlock();
 }
 
 TRichEdit::FormatStep::~FormatStep()
@@ -68,7 +69,8 @@ TRichEdit::FormatStep::~FormatStep()
     const bool documentChanged = !doc->isUndoRedoEnabled() || doc->availableUndoSteps() != start.undoState;
     if (documentChanged)
         doc->appendUndoItem(new Private::FormatRecord(&m_edit, {start.anchor, start.position}));
-    d.formatBlock.reset();
+    d.formatCursor.endEditBlock();
+    d.formatCursor = QTextCursor(); // no cursor more than needed for the edits to move
     const bool changed = documentChanged || m_edit.currentCharFormat() != start.typing;
     if (changed && std::uncaught_exceptions() == m_exceptions)
         emit m_edit.OnFormatChange();
@@ -181,7 +183,11 @@ void TRichEdit::Private::replace(const QList<std::pair<int, int>> &ranges, const
     {
         const Quiet quiet(*this);
         const QTextCursor own = q->textCursor();
-        QTextCursor caret(doc());
+        // Behind the last replacement, which those before it move along. Counted, not held
+        // by a cursor: every edit moves each cursor of the document.
+        int caret = ranges.constLast().first + int(inserted.size());
+        for (qsizetype i = 0; i + 1 < ranges.size(); ++i)
+            caret += int(inserted.size()) - (ranges[i].second - ranges[i].first);
         {
             // Not undoable, and the earlier steps would no longer match the text.
             const rtf::UndoOff undoOff(doc());
@@ -202,12 +208,11 @@ void TRichEdit::Private::replace(const QList<std::pair<int, int>> &ranges, const
                 cursor.setPosition(from);
                 cursor.setPosition(to, QTextCursor::KeepAnchor);
                 cursor.insertText(inserted, format);
-                if (range == ranges.crbegin())
-                    caret = cursor; // behind the last one, and moved along by those before it
             }
         }
-        caret.clearSelection();
-        q->setTextCursor(caret);
+        QTextCursor behind(doc());
+        behind.setPosition(caret);
+        q->setTextCursor(behind);
         doc()->setModified(true);
     }
     q->ensureCursorVisible();

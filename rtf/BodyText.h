@@ -52,6 +52,8 @@ public:
     void begin();
     // The input has ended: what was read so far is kept.
     void finish();
+    // The one cursor the body is written through.
+    QTextCursor &cursor() { return m_cursor; }
     // Whether the last paragraph was ended by a break.
     bool endedWithBreak() const { return m_endedWithBreak; }
 

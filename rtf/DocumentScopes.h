@@ -27,17 +27,19 @@ private:
 };
 
 // The changes made while it lives, by any cursor, are one undo step and one change report.
-// Blocks nest; the outermost one decides.
+// Blocks nest; the outermost one decides. It opens and closes the block through the cursor
+// given, which must outlive it: a copy of its own would be one more cursor that every edit
+// of the document moves.
 class EditBlock
 {
 public:
-    explicit EditBlock(const QTextCursor &cursor) : m_cursor(cursor) { m_cursor.beginEditBlock(); }
+    explicit EditBlock(QTextCursor &cursor) : m_cursor(cursor) { m_cursor.beginEditBlock(); }
     ~EditBlock() { m_cursor.endEditBlock(); }
     EditBlock(const EditBlock &) = delete;
     EditBlock &operator=(const EditBlock &) = delete;
 
 private:
-    QTextCursor m_cursor;
+    QTextCursor &m_cursor;
 };
 
 } // namespace rtf

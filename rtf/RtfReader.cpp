@@ -43,6 +43,8 @@ void Reader::run(std::string_view data)
     const auto forgetTokenizer = qScopeGuard([this] { m_tokenizer = nullptr; });
     m_state.groups.reserve(64);
     m_state.groups.emplace_back();
+    // The whole read is one change of the document.
+    const EditBlock block(m_body.cursor());
     m_body.begin();
     updateCodePage();
 
@@ -339,8 +341,6 @@ bool import(QByteArrayView data, QTextDocument *document, const ReadOptions &opt
 {
     const UndoOff undoOff(document);
     document->clear();
-    // The whole read is one change of the document.
-    const EditBlock block{QTextCursor(document)};
     Reader reader(document, options);
     reader.run(std::string_view(data.data(), std::size_t(data.size())));
     return reader.endedWithBreak();
