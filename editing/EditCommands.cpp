@@ -4,6 +4,7 @@
 #include "editing/Unit2.h"
 #include "platform/Errors.h"
 
+#include <QTextCursor>
 #include <QTimer>
 
 // Each command names the editor, whatever control has the focus.
@@ -74,9 +75,28 @@ void TForm1::Replace1Click()
     prepareSearchSoon(memo1);
 }
 
+namespace {
+
+// The selection on the screen, or the caret where nothing is selected: from the caret
+// rectangle at its start to the one at its end.
+QRect selectionOnScreen(const plat::TRichEdit &editor)
+{
+    const QTextCursor selection = editor.textCursor();
+    QTextCursor start = selection, end = selection;
+    start.setPosition(selection.selectionStart());
+    end.setPosition(selection.selectionEnd());
+    const QRect area = editor.cursorRect(start).united(editor.cursorRect(end));
+    return QRect(editor.viewport()->mapToGlobal(area.topLeft()), area.size());
+}
+
+} // namespace
+
 void TForm1::FindDialog1Find(TFindDialog *Sender)
 {
     editing::findNext(*memo1, Sender->FindText());
+    // What was found is for the user to see, not for the dialog to cover.
+    if (memo1->SelLength() > 0)
+        Sender->keepClearOf(selectionOnScreen(*memo1));
 }
 
 void TForm1::ReplaceDialog1Replace(TFindDialog *Sender)
@@ -86,6 +106,7 @@ void TForm1::ReplaceDialog1Replace(TFindDialog *Sender)
         return;
     editing::replace(*memo1, dialog->FindText(), dialog->ReplaceText(),
                      dialog->Options().testFlag(frReplaceAll));
+    dialog->keepClearOf(selectionOnScreen(*memo1));
 }
 
 void TForm1::Goto1Click()

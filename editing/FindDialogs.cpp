@@ -11,7 +11,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +37,38 @@ QLineEdit *textBox(QWidget *parent, const char *name)
 }
 
 } // namespace
+
+namespace editing {
+
+QPoint placeClearOf(const QRect &dialog, const QRect &area, const QRect &screen)
+{
+    if (!dialog.intersects(area))
+        return dialog.topLeft();
+    constexpr int Gap = 8;
+    auto clamped = [&](int value, int low, int high) { return std::max(low, std::min(value, high)); };
+    const int x = clamped(dialog.x(), screen.left(), screen.right() + 1 - dialog.width());
+    const int y = clamped(dialog.y(), screen.top(), screen.bottom() + 1 - dialog.height());
+    const QPoint candidates[] = {
+        {x, area.bottom() + 1 + Gap},
+        {x, area.top() - Gap - dialog.height()},
+        {area.right() + 1 + Gap, y},
+        {area.left() - Gap - dialog.width(), y},
+    };
+    QPoint best = dialog.topLeft();
+    int bestDistance = -1;
+    for (const QPoint &place : candidates) {
+        if (!screen.contains(QRect(place, dialog.size())))
+            continue;
+        const int distance = (place - dialog.topLeft()).manhattanLength();
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = place;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+} // namespace editing
 
 TFindDialog::TFindDialog(QWidget *owner) : TFindDialog(owner, Kind::Find)
 {
@@ -141,6 +176,16 @@ void TFindDialog::setVisible(bool visible)
     // The owner takes the focus back, as it would from a window manager.
     if (wasActive && parentWidget())
         parentWidget()->window()->activateWindow();
+}
+
+void TFindDialog::keepClearOf(const QRect &area)
+{
+    if (!isVisible() || !screen())
+        return;
+    const QRect frame = frameGeometry();
+    const QPoint place = editing::placeClearOf(frame, area, screen()->availableGeometry());
+    if (place != frame.topLeft())
+        move(place);
 }
 
 void TFindDialog::buttonPressed(TFindOption button)

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFlags>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 class QCheckBox;
@@ -28,6 +29,14 @@ enum TFindOption {
 Q_DECLARE_FLAGS(TFindOptions, TFindOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TFindOptions)
 
+namespace editing {
+// Where a window whose frame is at dialog goes so as not to cover area (both in screen
+// coordinates), staying inside screen: where it is when it covers nothing; otherwise the
+// nearest place below, above, right or left of the area that the screen holds whole, or
+// where it is when there is none.
+QPoint placeClearOf(const QRect &dialog, const QRect &area, const QRect &screen);
+} // namespace editing
+
 class TFindDialog : public QDialog
 {
     Q_OBJECT
@@ -47,6 +56,9 @@ public:
     bool Execute();
     // Remembers the place where the dialog is closed.
     void setVisible(bool visible) override;
+    // Moves an open dialog off the area (in screen coordinates) when it covers it: the text
+    // a search has just selected.
+    void keepClearOf(const QRect &area);
 
 signals:
     void OnFind(TFindDialog *sender);

@@ -29,12 +29,12 @@ TFontStyles stylesOf(const QFont &font)
     return style;
 }
 
-// Whole points of a font the dialog returned; one given in pixels counts at 96 per inch.
-int pointsOf(const QFont &font)
+// Half points of a font the dialog returned; one given in pixels counts at 96 per inch.
+int halfPointsOf(const QFont &font)
 {
-    if (font.pointSize() > 0)
-        return font.pointSize();
-    return font.pixelSize() > 0 ? font.pixelSize() * 3 / 4 : 0;
+    if (font.pointSizeF() > 0)
+        return qRound(font.pointSizeF() * 2);
+    return font.pixelSize() > 0 ? font.pixelSize() * 3 / 2 : 0;
 }
 
 } // namespace
@@ -125,8 +125,9 @@ void TForm1::Font1Click()
 {
     plat::TTextAttributes &selection = memo1->SelAttributes();
     FontDialog1.Color = selection.Color();
-    if (selection.Size() > 0) // a font of no size is not one Qt can hold
-        FontDialog1.Font.setPointSize(selection.Size());
+    // In half points, so that confirming the dialog unchanged keeps a size such as 10.5.
+    if (selection.HalfPoints() > 0) // a font of no size is not one Qt can hold
+        FontDialog1.Font.setPointSizeF(selection.HalfPoints() / 2.0);
     const TFontStyles style = selection.Style();
     FontDialog1.Font.setBold(style.testFlag(plat::fsBold));
     FontDialog1.Font.setItalic(style.testFlag(plat::fsItalic));
@@ -138,7 +139,7 @@ void TForm1::Font1Click()
         // One confirmed dialog is one undo step, not a state per property.
         const plat::TRichEdit::FormatStep step(*memo1);
         selection.setColor(FontDialog1.Color);
-        selection.setSize(pointsOf(FontDialog1.Font));
+        selection.setHalfPoints(halfPointsOf(FontDialog1.Font));
         selection.setStyle(stylesOf(FontDialog1.Font));
         selection.setName(FontDialog1.Font.family());
     }

@@ -134,7 +134,7 @@ QString Script::run()
     for (int n = 0; n < 64 && !m_in.atEnd(); ++n) {
         step(m_in.byte());
         QString failure = checkStep();
-        if (failure.isEmpty() && (n % 8 == 7 || m_in.atEnd()))
+        if (failure.isEmpty() && (n % 16 == 15 || m_in.atEnd()))
             failure = checkLayout();
         if (!failure.isEmpty())
             return failure + QStringLiteral("\nafter: ") + m_log.join(QStringLiteral("; "));

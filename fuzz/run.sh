@@ -26,8 +26,14 @@ fuzz() {
     local target=$1 time=$2
     shift 2
     mkdir -p "$build/corpus-$target" "$build/artifacts-$target"
+    local options=() seeds=()
+    for arg in "$@"; do
+        if [[ $arg == -* ]]; then options+=("$arg"); else seeds+=("$arg"); fi
+    done
+    # libFuzzer writes what it finds into the first folder.
     "$build/fuzz/fuzz_$target" -seed="${VEMRA_FUZZ_SEED:-1}" -max_total_time="$time" -rss_limit_mb=2048 \
-        -print_final_stats=1 -artifact_prefix="$build/artifacts-$target/" "$@" "$build/corpus-$target"
+        -print_final_stats=1 -artifact_prefix="$build/artifacts-$target/" "${options[@]}" \
+        "$build/corpus-$target" "${seeds[@]}"
 }
 
 rtfreader() {

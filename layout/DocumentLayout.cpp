@@ -82,6 +82,7 @@ void DocumentLayout::finishChange()
 void DocumentLayout::reportSize()
 {
     m_sizeUnreported = false;
+    m_sinceReport.start();
     const QSizeF size = documentSize();
     if (size == m_reportedSize)
         return;
@@ -197,19 +198,28 @@ void DocumentLayout::layoutEdited()
     // goes on from there.
     // A paragraph in pieces is laid out around the edit only: as far as its end and a piece
     // on, where the new lines mostly meet the ones kept, and then further as it is shown.
-    int budget = m_edited.budget;
-    const int end = std::min(m_edited.first + m_edited.count, m_heights.size());
-    QTextBlock block = document()->findBlockByNumber(m_edited.first);
-    for (int i = m_edited.first; i < end && block.isValid() && block.length() <= budget; ++i) {
-        budget -= block.length();
+    const auto layOut = [this](const QTextBlock &block) {
         if (ParagraphPieces *pieces = piecesOf(block)) {
             if (m_edited.end >= 0 && pieces->layoutTo(m_edited.end + ParagraphPieces::PieceLength))
                 syncPieces(block, *pieces);
         } else {
             ensureLaidOut(block);
         }
+    };
+    if (m_edited.count <= 0)
+        return;
+    int budget = m_edited.budget;
+    const int last = std::min(m_edited.first + m_edited.count, m_heights.size()) - 1;
+    QTextBlock block = document()->findBlockByNumber(m_edited.first);
+    for (int i = m_edited.first; i < last && block.isValid() && block.length() <= budget; ++i) {
+        budget -= block.length();
+        layOut(block);
         block = block.next();
     }
+    // The paragraph the edit ends in, whatever its length: the caret is mostly there, and
+    // the view that follows it needs the document's size with that paragraph's width in it
+    // before the change is reported.
+    layOut(document()->findBlockByNumber(last));
 }
 
 bool DocumentLayout::inStep() const
@@ -247,7 +257,10 @@ void DocumentLayout::layoutSlice()
         ++n;
     }
     m_scanFrom = m_pending > 0 ? nextPending(n) : int(m_paragraphs.size());
-    reportSize();
+    // While the background layout goes on, the new size goes out a few times a second: each
+    // report repaints the scroll bars, which cost more than the paragraphs of a slice.
+    if (m_pending == 0 || !m_sinceReport.isValid() || m_sinceReport.elapsed() >= ReportInterval)
+        reportSize();
     scheduleBackground();
 }
 

@@ -8,6 +8,7 @@
 #include "layout/ParagraphPieces.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QTextLayout>
 #include <QTimer>
@@ -15,7 +16,6 @@
 #include <memory>
 #include <vector>
 
-class QElapsedTimer;
 class QTextBlock;
 
 namespace textlayout {
@@ -71,6 +71,8 @@ public:
     // when it has no spaces), after the second figure, so that the next key waits less.
     static constexpr int SliceTime = 8;
     static constexpr int PieceSliceTime = 4;
+    // The background layout reports the document's new size at most this often (ms).
+    static constexpr int ReportInterval = 100;
     // Paragraphs longer than this many characters get the long-line treatment.
     static constexpr int LongParagraph = 4096;
     // Documents of up to this many characters are laid out whole after each change.
@@ -175,6 +177,7 @@ private:
     mutable bool m_anyLines = false; // some paragraph may hold lines
     mutable bool m_anyPieces = false; // some paragraph may be in pieces
     QSizeF m_reportedSize;
+    QElapsedTimer m_sinceReport;
     mutable bool m_sizeUnreported = false;
     int m_cursorWidth = 1;
     mutable QTimer m_background;

@@ -38,6 +38,9 @@ void fillFontBox(QComboBox *box)
 void TForm1::FormActivate()
 {
     const bool first = !FontListFilled;
+    // Typing that reached the editor before its window was first activated is the user's:
+    // it stays a change to ask about. (A command-line file replaces it.)
+    const bool changedBefore = first && memo1->Modified() && CommandLineFile.isEmpty();
     if (first) {
         Document = DocumentState();
         if (!CommandLineFile.isEmpty()) {
@@ -67,6 +70,6 @@ void TForm1::FormActivate()
     memo1SelectionChange();
     if (first) {
         FontListFilled = true;
-        memo1->setModified(false);
+        memo1->setModified(changedBefore);
     }
 }

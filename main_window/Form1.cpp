@@ -153,7 +153,27 @@ bool TForm1::runCloseQuery()
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    if (!runCloseQuery()) {
+    // A request from the window system about a changed document: the question is asked from
+    // the event loop, not inside the platform's delivery of the request, where whatever else
+    // is being delivered can end the question unseen (which counts as Cancel). The request is
+    // refused now and granted once the question allows it; more requests meanwhile ask nothing
+    // more.
+    if (event->spontaneous() && !m_closeGranted && memo1->Modified()) {
+        event->ignore();
+        if (!m_closeAsked) {
+            m_closeAsked = true;
+            QTimer::singleShot(0, this, [this] {
+                m_closeAsked = false;
+                if (!runCloseQuery())
+                    return;
+                m_closeGranted = true;
+                close();
+                m_closeGranted = false;
+            });
+        }
+        return;
+    }
+    if (!m_closeGranted && !runCloseQuery()) {
         event->ignore();
         return;
     }

@@ -199,6 +199,8 @@ private: // application shell (main_window/)
     void buildRuler();
     void connectHandlers();
     bool runCloseQuery();
+    bool m_closeAsked = false;   // a request's question is waiting to be asked
+    bool m_closeGranted = false; // the question allowed the close now under way
 
     QWidget *m_rulerClient = nullptr;        // CoolBar1's client area: the markers' parent
     plat::TKeyPreview *m_keyPreview = nullptr; // FormKeyDown first; the menu's keys to the menu

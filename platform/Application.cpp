@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QSettings>
 
 namespace plat {
 
@@ -18,6 +19,19 @@ void initApplication()
     QFont font(sansSerifSubstitute());
     font.setPointSize(8);
     QApplication::setFont(font);
+    keepNoSettings();
+}
+
+void keepNoSettings()
+{
+    // Every run starts from the design values. Qt's own dialogs keep what they learn (the
+    // colour dialog's custom colours, the file dialog's folder, history and column widths) in
+    // the user's configuration folder and read it back the next run: their settings are sent
+    // to a folder that cannot exist, where nothing is found and nothing can be written.
+    const QString nowhere = QStringLiteral("/dev/null");
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, nowhere);
 }
 
 QFont designFont(int pixelSize)

@@ -10,6 +10,9 @@ inline constexpr const char *ApplicationTitle = "Vemra Revo";
 // Sets the application title and the platform-wide defaults (window font) on the running
 // QApplication. Called by the program's entry point and by every test's initTestCase().
 void initApplication();
+// The program keeps no settings, and neither may the toolkit's dialogs: none are read from an
+// earlier run or written for a later one. Part of initApplication(), before any dialog exists.
+void keepNoSettings();
 
 // The QApplication of the program: catches an Error or Abort that escapes an event handler
 // so that it never unwinds through the event loop.

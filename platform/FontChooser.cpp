@@ -1,5 +1,6 @@
 #include "platform/FontChooser.h"
 
+#include "platform/Dialogs.h"
 #include "platform/Fonts.h"
 
 #include <QCheckBox>
@@ -10,10 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace plat {
 
@@ -36,6 +39,12 @@ const QList<QPair<const char *, QColor>> &textColors()
 }
 
 const int listedSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};
+constexpr int MaxPoints = 1638;
+
+QString sizeText(int halfPoints)
+{
+    return halfPoints > 0 ? QString::number(halfPoints / 2.0) : QString();
+}
 
 QIcon swatch(const QColor &color)
 {
@@ -100,14 +109,14 @@ FontChooser::FontChooser(QWidget *parent) : QDialog(parent)
     m_styleEdit = new QLineEdit(this);
     m_styleEdit->setObjectName(QStringLiteral("styleEdit"));
     m_styleEdit->setReadOnly(true);
+    m_styleEdit->setFocusPolicy(Qt::NoFocus); // the list under it is where a style is chosen
     m_styleList = new QListWidget(this);
     m_styleList->setObjectName(QStringLiteral("styleList"));
     m_styleList->addItems(styleNames());
 
     m_sizeEdit = new QLineEdit(this);
     m_sizeEdit->setObjectName(QStringLiteral("sizeEdit"));
-    m_sizeEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), m_sizeEdit));
+    m_sizeEdit->setMaxLength(8);
     m_sizeList = new QListWidget(this);
     m_sizeList->setObjectName(QStringLiteral("sizeList"));
     for (int size : listedSizes)
@@ -142,8 +151,13 @@ FontChooser::FontChooser(QWidget *parent) : QDialog(parent)
         w->setFixedWidth(listWidth * 16);
     for (QWidget *w : std::initializer_list<QWidget *>{m_sizeEdit, m_sizeList})
         w->setFixedWidth(listWidth * 10);
-    for (QListWidget *list : {m_faceList, m_styleList, m_sizeList})
+    for (QListWidget *list : {m_faceList, m_styleList, m_sizeList}) {
         list->setFixedHeight(fontMetrics().height() * 8);
+        // The style draws no focus on a list whose cursor is on no entry, as when the given
+        // face or size is not listed; the frame shows it.
+        list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid palette(mid); padding: 1px; }"
+                                           "QListWidget:focus { border: 2px solid palette(highlight); padding: 0px; }"));
+    }
 
     auto *lists = new QGridLayout;
     lists->addWidget(labelFor(QStringLiteral("&Font:"), m_faceEdit, this), 0, 0);
@@ -178,30 +192,30 @@ FontChooser::FontChooser(QWidget *parent) : QDialog(parent)
     layout->addLayout(lists);
     layout->addLayout(lower);
 
-    setTabOrder(m_faceEdit, m_faceList);
-    setTabOrder(m_faceList, m_styleList);
-    setTabOrder(m_styleList, m_sizeEdit);
-    setTabOrder(m_sizeEdit, m_sizeList);
-    setTabOrder(m_sizeList, m_strikeOut);
-    setTabOrder(m_strikeOut, m_underline);
-    setTabOrder(m_underline, m_color);
+    // As laid out: the three columns left to right, the effects, then the buttons.
+    QWidget *order[] = {m_faceEdit, m_faceList, m_styleList, m_sizeEdit, m_sizeList, m_strikeOut,
+                        m_underline, m_color, m_ok, buttons->button(QDialogButtonBox::Cancel)};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
+    // A list's field follows the entry the user chooses, not the list's cursor: a list that
+    // takes the focus puts its cursor on its first entry, which chooses nothing.
+    auto follow = [this](QListWidget *list, QLineEdit *field) {
+        connect(list, &QListWidget::itemSelectionChanged, this, [this, list, field] {
+            const QList<QListWidgetItem *> chosen = list->selectedItems();
+            if (!m_syncing && !chosen.isEmpty())
+                field->setText(chosen.constFirst()->text());
+            updateSample();
+        });
+    };
     connect(m_faceEdit, &QLineEdit::textEdited, this, &FontChooser::faceEdited);
-    connect(m_faceList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
-        if (!m_syncing && item)
-            m_faceEdit->setText(item->text());
-        updateSample();
-    });
+    follow(m_faceList, m_faceEdit);
     connect(m_styleList, &QListWidget::currentRowChanged, this, [this](int row) {
         m_styleEdit->setText(row >= 0 ? styleNames().value(row) : QString());
         updateSample();
     });
     connect(m_sizeEdit, &QLineEdit::textEdited, this, &FontChooser::sizeEdited);
-    connect(m_sizeList, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
-        if (!m_syncing && item)
-            m_sizeEdit->setText(item->text());
-        updateSample();
-    });
+    follow(m_sizeList, m_sizeEdit);
     for (QCheckBox *box : {m_strikeOut, m_underline})
         connect(box, &QCheckBox::toggled, this, &FontChooser::updateSample);
     connect(m_color, &QComboBox::currentIndexChanged, this, &FontChooser::updateSample);
@@ -223,8 +237,7 @@ void FontChooser::setChoice(const QFont &font, const QColor &color)
 
     m_styleList->setCurrentRow((font.bold() ? 2 : 0) + (font.italic() ? 1 : 0));
 
-    const int size = font.pointSize() > 0 ? font.pointSize() : 0;
-    m_sizeEdit->setText(size > 0 ? QString::number(size) : QString());
+    m_sizeEdit->setText(sizeText(font.pointSizeF() > 0 ? qRound(font.pointSizeF() * 2) : 0));
     QListWidgetItem *listed = entryEqualTo(m_sizeList, m_sizeEdit->text());
     m_sizeList->setCurrentItem(listed);
     if (!listed)
@@ -253,9 +266,9 @@ QFont FontChooser::chosenFont() const
 {
     QFont font;
     font.setFamily(chosenFace());
-    const int size = chosenSize();
-    if (size > 0)
-        font.setPointSize(size);
+    const int halfPoints = chosenHalfPoints();
+    if (halfPoints > 0)
+        font.setPointSizeF(halfPoints / 2.0);
     const int style = std::max(0, m_styleList->currentRow());
     font.setBold(style >= 2);
     font.setItalic(style % 2 == 1);
@@ -280,11 +293,35 @@ QString FontChooser::chosenFace() const
     return item ? item->text() : QString();
 }
 
-int FontChooser::chosenSize() const
+int FontChooser::halfPointsOf(const QString &text)
 {
+    QString number = text.trimmed();
+    number.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
-    const int size = m_sizeEdit->text().toInt(&ok);
-    return ok ? size : 0;
+    const double points = QLocale::c().toDouble(number, &ok);
+    if (!ok || !(points >= 1 && points <= MaxPoints))
+        return 0;
+    return int(std::lround(points * 2));
+}
+
+int FontChooser::chosenHalfPoints() const
+{
+    return halfPointsOf(m_sizeEdit->text());
+}
+
+void FontChooser::accept()
+{
+    auto refuse = [](QLineEdit *field, const QString &message) {
+        ShowMessage(message);
+        field->setFocus();
+        field->selectAll();
+    };
+    if (chosenFace().isEmpty())
+        return refuse(m_faceEdit, QStringLiteral("There is no font named \"%1\". Choose a font from the list.")
+                                      .arg(m_faceEdit->text()));
+    if (chosenHalfPoints() == 0)
+        return refuse(m_sizeEdit, QStringLiteral("The size must be a number from 1 to %1.").arg(MaxPoints));
+    QDialog::accept();
 }
 
 void FontChooser::faceEdited(const QString &text)
@@ -313,17 +350,13 @@ void FontChooser::updateSample()
 {
     if (m_syncing)
         return;
-    const QString face = chosenFace();
-    const int size = chosenSize();
-    // OK is offered only for a face and a size the editor can take.
-    m_ok->setEnabled(!face.isEmpty() && size > 0);
     QFont font = chosenFont();
-    if (face.isEmpty())
+    if (chosenFace().isEmpty())
         font.setFamily(m_givenFace);
-    if (size <= 0)
-        font.setPointSize(m_sample->font().pointSize());
+    if (chosenHalfPoints() == 0)
+        font.setPointSizeF(m_sample->font().pointSizeF());
     // The sample stays inside its frame whatever size is chosen.
-    if (font.pointSize() > 36)
+    if (font.pointSizeF() > 36)
         font.setPointSize(36);
     m_sample->setFont(font);
     QPalette palette = m_sample->palette();

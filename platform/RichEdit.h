@@ -31,6 +31,9 @@ public:
     void setName(const QString &name); // at most 31 characters are applied
     int Size() const;
     void setSize(int points);
+    // The size in half points, as the font dialog and RTF (\fs) give it.
+    int HalfPoints() const;
+    void setHalfPoints(int halfPoints);
     TFontStyles Style() const;
     void setStyle(TFontStyles style); // all four flags at once
     QColor Color() const;             // automatic colour reads as the window-text colour

@@ -13,6 +13,7 @@
 #include <QTextDocument>
 
 #include <cmath>
+#include <vector>
 
 namespace plat {
 
@@ -108,6 +109,19 @@ void TTextAttributes::setSize(int points)
     m_edit->d->mergeFormat(format);
 }
 
+int TTextAttributes::HalfPoints() const
+{
+    const qreal size = m_edit->d->selectionFormat().fontPointSize();
+    return int(std::lround((size > 0 ? size : m_edit->Font().pointSizeF()) * 2));
+}
+
+void TTextAttributes::setHalfPoints(int halfPoints)
+{
+    QTextCharFormat format;
+    format.setFontPointSize(std::clamp(halfPoints, 2, richedit::MaxPoints * 2) / 2.0);
+    m_edit->d->mergeFormat(format);
+}
+
 TFontStyles TTextAttributes::Style() const
 {
     const rtf::RunFormat run = rtf::RunFormat::of(m_edit->d->selectionFormat());
@@ -160,23 +174,33 @@ void TTextAttributes::setColor(const QColor &color)
     QTextDocument *doc = m_edit->document();
     const int start = selection.selectionStart();
     const int end = selection.selectionEnd();
-    QTextCursor cursor(doc);
+    // The runs are gathered first: setting a format splits and joins the fragments that are
+    // being walked.
+    struct Run
+    {
+        int from;
+        int to;
+        QTextCharFormat format;
+    };
+    std::vector<Run> runs;
     for (QTextBlock block = doc->findBlock(start); block.isValid() && block.position() < end;
          block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const int from = std::max(start, fragment.position());
             const int to = std::min(end, fragment.position() + fragment.length());
-            if (from >= to)
-                continue;
             QTextCharFormat format = fragment.charFormat();
-            if (!format.hasProperty(QTextFormat::ForegroundBrush))
+            if (from >= to || !format.hasProperty(QTextFormat::ForegroundBrush))
                 continue;
             format.clearForeground();
-            cursor.setPosition(from);
-            cursor.setPosition(to, QTextCursor::KeepAnchor);
-            cursor.setCharFormat(format);
+            runs.push_back({from, to, format});
         }
+    }
+    QTextCursor cursor(doc);
+    for (const Run &run : runs) {
+        cursor.setPosition(run.from);
+        cursor.setPosition(run.to, QTextCursor::KeepAnchor);
+        cursor.setCharFormat(run.format);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "rtf/BodyText.h"
 
 #include "rtf/Indents.h"
+#include "rtf/Scripts.h"
 
 #include <QTextBlock>
 #include <QTextDocument>
@@ -14,58 +15,6 @@ namespace {
 
 constexpr int BulletNfc = 23;
 constexpr int MaxListLevels = 9;
-
-// Hangul, CJK and the full-width forms: the characters \dbch's face and size are for.
-bool isEastAsian(char16_t c)
-{
-    return (c >= 0x1100 && c <= 0x11FF) || (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xA960 && c <= 0xA97F)
-        || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F)
-        || (c >= 0xFF00 && c <= 0xFFEF);
-}
-
-// Hebrew, Arabic and the other right-to-left scripts: the characters \rtlch's associated
-// face, size and styles are for.
-bool isRightToLeft(char16_t c)
-{
-    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
-}
-
-// Control characters in RTF text carry no meaning, except a tab.
-bool isControl(char16_t c)
-{
-    return (c < 0x20 && c != '\t') || c == 0x7F;
-}
-
-const CharProps &rightToLeftChars(const CharProps &chars, CharProps &own)
-{
-    own = chars;
-    if (own.rtlFont >= 0)
-        own.font = own.rtlFont;
-    if (own.rtlHalfPoints > 0)
-        own.halfPoints = own.rtlHalfPoints;
-    if (own.rtlBold >= 0)
-        own.bold = own.rtlBold;
-    if (own.rtlItalic >= 0)
-        own.italic = own.rtlItalic;
-    return own;
-}
-
-// The properties character c is shown with: chars, or own filled with chars and the East
-// Asian or right-to-left properties that are given for it.
-const CharProps &charsOf(char16_t c, const CharProps &chars, CharProps &own)
-{
-    if (c >= 0x1100 && (chars.asianFont >= 0 || chars.asianHalfPoints > 0) && isEastAsian(c)) {
-        own = chars;
-        if (own.asianFont >= 0)
-            own.font = own.asianFont;
-        if (own.asianHalfPoints > 0)
-            own.halfPoints = own.asianHalfPoints;
-        return own;
-    }
-    if ((chars.rtlRun || (c >= 0x0590 && isRightToLeft(c))) && chars.hasRtlProps())
-        return rightToLeftChars(chars, own);
-    return chars;
-}
 
 // The character a symbol word stands for, or 0 for the breaks.
 char16_t characterOf(Word word)
@@ -236,30 +185,18 @@ void BodyText::byte(unsigned char byte)
         appendChar(c);
 }
 
-void BodyText::character(char16_t unit)
+void BodyText::lowSurrogate(char16_t unit)
 {
-    if (QChar::isLowSurrogate(unit)) {
-        if (m_highSurrogate) {
-            const char16_t high = m_highSurrogate;
-            m_highSurrogate = 0;
-            beforeText(m_state.group().chars);
-            QString &to = out();
-            to.append(QChar(high));
-            to.append(QChar(unit));
-        } else {
-            appendChar(0xFFFD);
-        }
+    if (!m_highSurrogate) {
+        appendChar(0xFFFD);
         return;
     }
-    flushSurrogate();
-    if (QChar::isHighSurrogate(unit)) {
-        m_highSurrogate = unit;
-        return;
-    }
-    // Control characters and the markers Qt keeps for frames and objects are no text.
-    if (isControl(unit) || unit == 0x2029 || unit == 0xFDD0 || unit == 0xFDD1 || unit == 0xFFFC)
-        return;
-    appendChar(unit);
+    const char16_t high = m_highSurrogate;
+    m_highSurrogate = 0;
+    beforeText(m_state.group().chars);
+    QString &to = out();
+    to.append(QChar(high));
+    to.append(QChar(unit));
 }
 
 bool BodyText::word(Word word, const Token &)
@@ -309,26 +246,17 @@ void BodyText::endLead()
     appendChar(0xFFFD);
 }
 
-void BodyText::flushSurrogate()
+void BodyText::endSurrogate()
 {
-    if (m_highSurrogate) {
-        m_highSurrogate = 0;
-        appendChar(0xFFFD);
-    }
+    m_highSurrogate = 0;
+    appendChar(0xFFFD);
 }
 
-void BodyText::appendChar(char16_t c)
+void BodyText::appendToNewRun(char16_t c, const CharProps &chars)
 {
-    const GroupState &g = m_state.group();
-    CharProps own;
-    const CharProps &chars = charsOf(c, g.chars, own);
-    if (g.dest == Dest::Body && !m_highSurrogate && !m_para.pendingCells && m_lastFormat >= 0
-        && !m_para.segments.empty() && m_para.segments.back().format == m_lastFormat && chars == m_lastChars) {
-        m_para.text.append(QChar(c)); // the same run goes on
-        return;
-    }
     // A half character left over when the input ends in another destination.
-    if (g.dest != Dest::Body && g.dest != Dest::Marker)
+    const Dest dest = m_state.group().dest;
+    if (dest != Dest::Body && dest != Dest::Marker)
         return;
     beforeText(chars);
     out().append(QChar(c));

@@ -2,6 +2,7 @@
 
 #include "rtf/ReaderHandlers.h"
 #include "rtf/RunFormat.h"
+#include "rtf/Scripts.h"
 
 #include <QHash>
 #include <QTextCharFormat>
@@ -87,8 +88,15 @@ private:
 
     QString &out() { return m_state.group().dest == Dest::Marker ? m_para.marker : m_para.text; }
     void endLead();
-    void flushSurrogate();
+    void lowSurrogate(char16_t unit);
+    void flushSurrogate()
+    {
+        if (m_highSurrogate)
+            endSurrogate();
+    }
+    void endSurrogate();
     void appendChar(char16_t c);
+    void appendToNewRun(char16_t c, const CharProps &chars);
     void beforeText(const CharProps &chars);
     void endParagraph();
     void endRow(Word word);
@@ -114,5 +122,73 @@ private:
     bool m_endedWithBreak = false;
     bool m_nestedRowEnded = false;
 };
+
+// Control characters in RTF text carry no meaning, except a tab.
+constexpr bool isControl(char16_t c)
+{
+    return (c < 0x20 && c != '\t') || c == 0x7F;
+}
+
+inline const CharProps &rightToLeftChars(const CharProps &chars, CharProps &own)
+{
+    own = chars;
+    if (own.rtlFont >= 0)
+        own.font = own.rtlFont;
+    if (own.rtlHalfPoints > 0)
+        own.halfPoints = own.rtlHalfPoints;
+    if (own.rtlBold >= 0)
+        own.bold = own.rtlBold;
+    if (own.rtlItalic >= 0)
+        own.italic = own.rtlItalic;
+    return own;
+}
+
+// The properties character c is shown with: chars, or own filled with chars and the East
+// Asian or right-to-left properties that are given for it.
+inline const CharProps &charsOf(char16_t c, const CharProps &chars, CharProps &own)
+{
+    if (c >= 0x1100 && (chars.asianFont >= 0 || chars.asianHalfPoints > 0) && isEastAsian(c)) {
+        own = chars;
+        if (own.asianFont >= 0)
+            own.font = own.asianFont;
+        if (own.asianHalfPoints > 0)
+            own.halfPoints = own.asianHalfPoints;
+        return own;
+    }
+    if ((chars.rtlRun || (c >= 0x0590 && isRightToLeft(c))) && chars.hasRtlProps())
+        return rightToLeftChars(chars, own);
+    return chars;
+}
+
+// Inline: most characters of a document come one at a time, and most go on the run before.
+inline void BodyText::character(char16_t unit)
+{
+    if (QChar::isLowSurrogate(unit)) {
+        lowSurrogate(unit);
+        return;
+    }
+    flushSurrogate();
+    if (QChar::isHighSurrogate(unit)) {
+        m_highSurrogate = unit;
+        return;
+    }
+    // Control characters and the markers Qt keeps for frames and objects are no text.
+    if (isControl(unit) || unit == 0x2029 || unit == 0xFDD0 || unit == 0xFDD1 || unit == 0xFFFC)
+        return;
+    appendChar(unit);
+}
+
+inline void BodyText::appendChar(char16_t c)
+{
+    const GroupState &g = m_state.group();
+    CharProps own;
+    const CharProps &chars = charsOf(c, g.chars, own);
+    if (g.dest == Dest::Body && !m_highSurrogate && !m_para.pendingCells && m_lastFormat >= 0
+        && !m_para.segments.empty() && m_para.segments.back().format == m_lastFormat && chars == m_lastChars) {
+        m_para.text.append(QChar(c)); // the same run goes on
+        return;
+    }
+    appendToNewRun(c, chars);
+}
 
 } // namespace rtf::reader

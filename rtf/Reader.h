@@ -40,17 +40,23 @@ private:
     void controlWord(Token &t);
     void beginDestination(Word word);
     void setDestination(Dest dest);
-    bool standsForUnicode(Token &t, Word word = Word::Unknown);
+    bool standsForUnicode(Token &t, Word word = Word::Unknown)
+    {
+        return m_fallback > 0 && takeFallback(t, word);
+    }
+    bool takeFallback(Token &t, Word word);
+    bool documentWord(Word word, const Token &t);
     void unicode(const Token &t);
     void skipBinary(const Token &t);
 
-    // By the kind of word (rtf/ReaderProperties.cpp).
+    void setDocumentCodePage(int number);
+    void updateCodePage();
+
+    // The group's properties, by the kind of word (rtf/ReaderProperties.cpp).
     void flag(Word word);
     void toggle(Word word, bool on);
     void value(Word word, const Token &t);
     void charValue(Word word, const Token &t);
-    void setDocumentCodePage(int number);
-    void updateCodePage();
 
     ReadState m_state;
     BodyText m_body;

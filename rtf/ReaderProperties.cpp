@@ -1,5 +1,4 @@
-// The words every destination's groups carry: the document's code page and defaults, and
-// the character and paragraph properties of the group.
+// The words every destination's groups carry: the character and paragraph properties.
 
 #include "rtf/Reader.h"
 
@@ -7,50 +6,10 @@
 
 namespace rtf::reader {
 
-namespace {
-
-// The code page that \ansi, \mac, \pc or \pca names for the document.
-constexpr int codePageOf(Word word)
-{
-    switch (word) {
-    case Word::Mac: return 10000;
-    case Word::Pc: return 437;
-    case Word::Pca: return 850;
-    default: return 1252;
-    }
-}
-
-} // namespace
-
-void Reader::setDocumentCodePage(int number)
-{
-    m_state.document.codePage = CodePage::get(number)->number();
-    m_state.codePage = nullptr;
-    updateCodePage();
-}
-
-void Reader::updateCodePage()
-{
-    const GroupState &g = group();
-    const int font = g.dest == Dest::FontTable ? -3 : g.chars.font;
-    if (m_state.codePage && font == m_codePageFont)
-        return;
-    m_codePageFont = font;
-    const DocumentState &doc = m_state.document;
-    m_state.codePage = font == -3 ? CodePage::get(doc.codePage) : doc.codePageOfFont(font);
-    m_tokenizer->setLeadBytes(m_state.codePage->isDoubleByte() ? m_state.codePage->leadBytes() : nullptr);
-}
-
 void Reader::flag(Word word)
 {
     GroupState &g = group();
     switch (word) {
-    case Word::Ansi:
-    case Word::Mac:
-    case Word::Pc:
-    case Word::Pca:
-        setDocumentCodePage(codePageOf(word));
-        break;
     case Word::Plain:
         g.chars = CharProps();
         g.associated = Associated::None;
@@ -141,24 +100,6 @@ void Reader::value(Word word, const Token &t)
     GroupState &g = group();
     const int p = t.parameter;
     switch (word) {
-    case Word::U:
-        unicode(t);
-        break;
-    case Word::Bin:
-        skipBinary(t);
-        break;
-    case Word::AnsiCpg:
-        if (t.hasParameter && p > 0)
-            setDocumentCodePage(p);
-        break;
-    case Word::Deff:
-        m_state.document.defaultFont = p;
-        m_state.codePage = nullptr;
-        updateCodePage();
-        break;
-    case Word::Uc:
-        g.uc = std::clamp(p, 0, 16);
-        break;
     case Word::Fi:
         g.para.fi = p;
         break;

@@ -8,6 +8,8 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 
+#include <algorithm>
+
 namespace rtf {
 
 namespace reader {
@@ -15,6 +17,17 @@ namespace reader {
 namespace {
 
 constexpr std::size_t MaxDepth = 200000;
+
+// The code page that \ansi, \mac, \pc or \pca names for the document.
+constexpr int codePageOf(Word word)
+{
+    switch (word) {
+    case Word::Mac: return 10000;
+    case Word::Pc: return 437;
+    case Word::Pca: return 850;
+    default: return 1252;
+    }
+}
 
 } // namespace
 
@@ -127,10 +140,8 @@ void Reader::closeGroup()
 // byte of text, a \'hh escape, a control symbol and a control word count as one each; a
 // brace, a destination and the words that end a paragraph or its properties end them.
 // Returns whether the token is one of them; a run of text loses its first bytes only.
-bool Reader::standsForUnicode(Token &t, Word word)
+bool Reader::takeFallback(Token &t, Word word)
 {
-    if (m_fallback == 0)
-        return false;
     if (t.type == Token::Text) {
         const std::size_t n = std::min(std::size_t(m_fallback), t.text.size());
         m_fallback -= int(n);
@@ -145,24 +156,6 @@ bool Reader::standsForUnicode(Token &t, Word word)
     }
     --m_fallback;
     return true;
-}
-
-void Reader::unicode(const Token &t)
-{
-    // RTF 1.9.1: \uN is a signed 16-bit number.
-    const int p = t.parameter;
-    if (p >= -32768 && p <= 65535) {
-        const auto unit = static_cast<char16_t>(p < 0 ? p + 65536 : p);
-        if (group().dest == Dest::Body)
-            m_body.character(unit);
-        else
-            destination().character(unit);
-    }
-    // The usual fallback, \'hh escapes, is passed over at once.
-    int fallback = group().uc;
-    while (fallback > 0 && m_tokenizer->skipHexEscape())
-        --fallback;
-    m_fallback = fallback;
 }
 
 void Reader::text(Token &t)
@@ -226,6 +219,25 @@ void Reader::controlSymbol(Token &t)
     }
 }
 
+// Inline: most words of a document are \uN.
+inline void Reader::unicode(const Token &t)
+{
+    // RTF 1.9.1: \uN is a signed 16-bit number.
+    const int p = t.parameter;
+    if (p >= -32768 && p <= 65535) {
+        const auto unit = static_cast<char16_t>(p < 0 ? p + 65536 : p);
+        if (group().dest == Dest::Body)
+            m_body.character(unit);
+        else
+            destination().character(unit);
+    }
+    // The usual fallback, \'hh escapes, is passed over at once.
+    int fallback = group().uc;
+    while (fallback > 0 && m_tokenizer->skipHexEscape())
+        --fallback;
+    m_fallback = fallback;
+}
+
 void Reader::controlWord(Token &t)
 {
     m_body.flushLead();
@@ -233,7 +245,8 @@ void Reader::controlWord(Token &t)
     m_starPending = false;
     m_groupFresh = false;
     // The commonest word of all needs no look-up.
-    const WordInfo info = t.name == "u" ? WordInfo{Word::U, WordKind::Value} : lookupWord(t.name);
+    const bool isUnicode = t.name == "u";
+    const WordInfo info = isUnicode ? WordInfo{Word::U, WordKind::Value} : lookupWord(t.name);
     if (info.kind == WordKind::Destination || (star && info.word == Word::Unknown)) {
         m_fallback = 0;
         if (group().dest != Dest::Skip)
@@ -245,10 +258,16 @@ void Reader::controlWord(Token &t)
             skipBinary(t);
         return;
     }
+    if (isUnicode) {
+        unicode(t);
+        return;
+    }
     if (info.kind == WordKind::Symbol) {
         destination().word(info.word, t);
         return;
     }
+    if (documentWord(info.word, t))
+        return;
     // A table's own words first; the rest speak of the group's properties.
     if (group().dest != Dest::Body && destination().word(info.word, t))
         return;
@@ -266,6 +285,56 @@ void Reader::controlWord(Token &t)
     case WordKind::Symbol:
         break; // taken above
     }
+}
+
+// The words that speak of the whole document, or of the reading itself.
+bool Reader::documentWord(Word word, const Token &t)
+{
+    const int p = t.parameter;
+    switch (word) {
+    case Word::Bin:
+        skipBinary(t);
+        return true;
+    case Word::Uc:
+        group().uc = std::clamp(p, 0, 16);
+        return true;
+    case Word::Ansi:
+    case Word::Mac:
+    case Word::Pc:
+    case Word::Pca:
+        setDocumentCodePage(codePageOf(word));
+        return true;
+    case Word::AnsiCpg:
+        if (t.hasParameter && p > 0)
+            setDocumentCodePage(p);
+        return true;
+    case Word::Deff:
+        m_state.document.defaultFont = p;
+        m_state.codePage = nullptr;
+        updateCodePage();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Reader::setDocumentCodePage(int number)
+{
+    m_state.document.codePage = CodePage::get(number)->number();
+    m_state.codePage = nullptr;
+    updateCodePage();
+}
+
+void Reader::updateCodePage()
+{
+    const GroupState &g = group();
+    const int font = g.dest == Dest::FontTable ? -3 : g.chars.font;
+    if (m_state.codePage && font == m_codePageFont)
+        return;
+    m_codePageFont = font;
+    const DocumentState &doc = m_state.document;
+    m_state.codePage = font == -3 ? CodePage::get(doc.codePage) : doc.codePageOfFont(font);
+    m_tokenizer->setLeadBytes(m_state.codePage->isDoubleByte() ? m_state.codePage->leadBytes() : nullptr);
 }
 
 void Reader::skipBinary(const Token &t)

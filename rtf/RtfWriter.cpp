@@ -2,7 +2,9 @@
 
 #include "rtf/CodePage.h"
 #include "rtf/Indents.h"
+#include "rtf/OutputBuffer.h"
 #include "rtf/RunFormat.h"
+#include "rtf/Scripts.h"
 #include "rtf/Units.h"
 
 #include <QHash>
@@ -11,6 +13,7 @@
 #include <QTextDocument>
 #include <QTextList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -33,49 +36,10 @@ struct RunProps
     const CodePage *codePage = nullptr; // null: every non-ASCII character as \uN
 };
 
-// An output buffer that grows by doubling and is filled through a plain pointer.
-class Buffer
+bool hasRightToLeft(QStringView text)
 {
-public:
-    void reserve(qsizetype n) { grow(n); }
-    void append(char c)
-    {
-        if (m_used == m_capacity)
-            grow(1);
-        m_base[m_used++] = c;
-    }
-    template<std::size_t N>
-    void append(const char (&s)[N])
-    {
-        append(s, N - 1);
-    }
-    void append(const char *s, qsizetype n)
-    {
-        if (m_used + n > m_capacity)
-            grow(n);
-        std::memcpy(m_base + m_used, s, std::size_t(n));
-        m_used += n;
-    }
-    qsizetype size() const { return m_used; }
-    QByteArray take()
-    {
-        m_data.resize(m_used);
-        return std::move(m_data);
-    }
-
-private:
-    void grow(qsizetype n)
-    {
-        m_capacity = std::max(m_capacity * 2, m_used + n + 4096);
-        m_data.resize(m_capacity);
-        m_base = m_data.data();
-    }
-
-    QByteArray m_data;
-    char *m_base = nullptr;
-    qsizetype m_used = 0;
-    qsizetype m_capacity = 0;
-};
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0590 && isRightToLeft(c.unicode()); });
+}
 
 struct FontEntry
 {
@@ -105,9 +69,15 @@ private:
     int colorIndex(QRgb rgb);
 
     void writeHeader();
+    void writeParagraphProps(const QTextBlock &block);
     void writeParagraph(const QTextBlock &block);
+    void writeRun(QStringView text, const RunProps &props);
+    void writeAssociated(const RunProps &props);
     void writeProps(const RunProps &props);
     void writeText(QStringView text, const RunProps &props);
+    void writeAscii(char16_t c, const CodePage *page, bool delimit);
+    bool writeSymbol(char16_t c, bool delimit);
+    bool writeEncoded(char16_t c, const CodePage &page);
     template<std::size_t N>
     void word(const char (&w)[N], int value)
     {
@@ -353,87 +323,95 @@ void Writer::writeText(QStringView text, const RunProps &props)
         // Only a raw character can run into the control word before it.
         const bool delimit = m_needDelimiter;
         m_needDelimiter = false;
-        if (c < 0x80) {
-            switch (c) {
-            case '\\':
-            case '{':
-            case '}':
-                if (page) {
-                    m_out.append('\\');
-                    m_out.append(char(c));
-                } else {
-                    unicode(c); // a symbol font would read the byte as a glyph
-                }
-                break;
-            case '\t':
-                m_out.append("\\tab ");
-                break;
-            default:
-                if (c >= 0x20 && c != 0x7F) {
-                    if (page) {
-                        if (delimit)
-                            m_out.append(' ');
-                        m_out.append(char(c));
-                    } else {
-                        unicode(c);
-                    }
-                } else {
-                    m_needDelimiter = delimit; // nothing written
-                }
-                break;
-            }
-            continue;
-        }
-        switch (c) {
-        case 0x2028:
-            m_out.append("\\line ");
-            continue;
-        case 0x00A0:
-            m_out.append("\\~");
-            continue;
-        case 0x00AD:
-            m_out.append("\\-");
-            continue;
-        case 0x2011:
-            m_out.append("\\_");
-            continue;
-        case 0x2029:
-        case 0xFDD0:
-        case 0xFDD1:
-        case 0xFFFC:
-            // Frame and object markers have no text of their own.
-            m_needDelimiter = delimit;
-            continue;
-        default:
-            break;
-        }
-        if (page) {
-            unsigned char bytes[4];
-            // Characters beyond the 16-bit plane are written as \uN pairs only.
-            const int n = QChar::isSurrogate(c) ? 0 : m_converter.fromUnicode(*page, c, bytes);
-            if (n > 0) {
-                // Readers that know \uN take the character from it (some ignore the code
-                // page); the others take the code page's bytes that follow as its fallback.
-                static const char hex[] = "0123456789abcdef";
-                if (m_unicodeFirst) {
-                    if (n == 2)
-                        m_out.append("\\uc2");
-                    unicodeOnly(c);
-                }
-                for (int b = 0; b < n; ++b) {
-                    char esc[4] = {'\\', '\'', hex[bytes[b] >> 4], hex[bytes[b] & 15]};
-                    m_out.append(esc, 4);
-                }
-                if (m_unicodeFirst && n == 2)
-                    m_out.append("\\uc1 ");
-                continue;
-            }
-        }
-        unicode(c);
+        if (c < 0x80)
+            writeAscii(c, page, delimit);
+        else if (!writeSymbol(c, delimit) && !(page && writeEncoded(c, *page)))
+            unicode(c);
     }
 }
 
-void Writer::writeParagraph(const QTextBlock &block)
+void Writer::writeAscii(char16_t c, const CodePage *page, bool delimit)
+{
+    switch (c) {
+    case '\\':
+    case '{':
+    case '}':
+        if (page) {
+            m_out.append('\\');
+            m_out.append(char(c));
+        } else {
+            unicode(c); // a symbol font would read the byte as a glyph
+        }
+        return;
+    case '\t':
+        m_out.append("\\tab ");
+        return;
+    default:
+        if (c < 0x20 || c == 0x7F) {
+            m_needDelimiter = delimit; // nothing written
+        } else if (page) {
+            if (delimit)
+                m_out.append(' ');
+            m_out.append(char(c));
+        } else {
+            unicode(c);
+        }
+        return;
+    }
+}
+
+bool Writer::writeSymbol(char16_t c, bool delimit)
+{
+    switch (c) {
+    case 0x2028:
+        m_out.append("\\line ");
+        return true;
+    case 0x00A0:
+        m_out.append("\\~");
+        return true;
+    case 0x00AD:
+        m_out.append("\\-");
+        return true;
+    case 0x2011:
+        m_out.append("\\_");
+        return true;
+    case 0x2029:
+    case 0xFDD0:
+    case 0xFDD1:
+    case 0xFFFC:
+        // Frame and object markers have no text of their own.
+        m_needDelimiter = delimit;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Writer::writeEncoded(char16_t c, const CodePage &page)
+{
+    unsigned char bytes[4];
+    // Characters beyond the 16-bit plane are written as \uN pairs only.
+    const int n = QChar::isSurrogate(c) ? 0 : m_converter.fromUnicode(page, c, bytes);
+    if (n == 0)
+        return false;
+    // Readers that know \uN take the character from it (some ignore the code page); the
+    // others take the code page's bytes that follow as its fallback.
+    static const char hex[] = "0123456789abcdef";
+    if (m_unicodeFirst) {
+        if (n == 2)
+            m_out.append("\\uc2");
+        unicodeOnly(c);
+    }
+    for (int b = 0; b < n; ++b) {
+        char esc[4] = {'\\', '\'', hex[bytes[b] >> 4], hex[bytes[b] & 15]};
+        m_out.append(esc, 4);
+    }
+    if (m_unicodeFirst && n == 2)
+        m_out.append("\\uc1 ");
+    return true;
+}
+
+void Writer::writeParagraphProps(const QTextBlock &block)
 {
     const QTextBlockFormat format = block.blockFormat();
     const bool bullet = block.textList() != nullptr;
@@ -474,6 +452,11 @@ void Writer::writeParagraph(const QTextBlock &block)
         m_out.append("\\'b7\\tab}");
         m_needDelimiter = false;
     }
+}
+
+void Writer::writeParagraph(const QTextBlock &block)
+{
+    writeParagraphProps(block);
     bool wroteRun = false;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
         const QTextFragment f = it.fragment();
@@ -489,32 +472,55 @@ void Writer::writeParagraph(const QTextBlock &block)
             const int to = std::min(fe, m_end) - fs;
             part = part.mid(from, to - from);
         }
-        const RunProps props = propsOf(f);
+        writeRun(part, propsOf(f));
         wroteRun = true;
-        if (props.highlight == 0 && props.run.vertical == RunFormat::Vertical::Normal) {
-            writeProps(props);
-            writeText(part, props);
-            continue;
-        }
-        // A highlight, a superscript or a subscript is written in a group of its own and
-        // ends with it: readers differ on the words that end them (one takes \highlight0
-        // for black, one drops raised text that a group does not hold, one ignores
-        // \nosupersub).
-        const RunProps outside = m_current;
-        const bool outsideValid = m_currentValid;
-        m_out.append('{');
-        m_needDelimiter = false;
-        writeProps(props);
-        writeText(part, props);
-        m_out.append('}');
-        m_needDelimiter = false;
-        m_current = outside;
-        m_currentValid = outsideValid;
     }
     if (!wroteRun) {
         // An empty paragraph keeps its character format, the size of its line.
         writeProps(propsOfBlock(block));
     }
+}
+
+void Writer::writeRun(QStringView text, const RunProps &props)
+{
+    const bool rightToLeft = hasRightToLeft(text);
+    if (props.highlight == 0 && props.run.vertical == RunFormat::Vertical::Normal && !rightToLeft) {
+        writeProps(props);
+        writeText(text, props);
+        return;
+    }
+    // A highlight, a superscript or a subscript is written in a group of its own and ends
+    // with it: readers differ on the words that end them (one takes \highlight0 for black,
+    // one drops raised text that a group does not hold, one ignores \nosupersub). So is
+    // right-to-left text, whose associated properties then end with it too.
+    const RunProps outside = m_current;
+    const bool outsideValid = m_currentValid;
+    m_out.append('{');
+    m_needDelimiter = false;
+    if (rightToLeft)
+        writeAssociated(props);
+    writeProps(props);
+    writeText(text, props);
+    m_out.append('}');
+    m_needDelimiter = false;
+    m_current = outside;
+    m_currentValid = outsideValid;
+}
+
+void Writer::writeAssociated(const RunProps &p)
+{
+    // Readers show right-to-left letters in the face, size and styles that follow \rtlch
+    // (RTF 1.9.1's associated character properties), not in those of \f, \fs, \b and \i;
+    // \ltrch then leads to the run's own words, as word processors write them.
+    m_out.append("\\rtlch\\fcs1");
+    word("af", p.font);
+    word("afs", p.halfPoints);
+    if (p.run.bold)
+        m_out.append("\\ab");
+    if (p.run.italic)
+        m_out.append("\\ai");
+    m_out.append("\\ltrch\\fcs0");
+    m_needDelimiter = true;
 }
 
 QByteArray Writer::write()

@@ -2,6 +2,10 @@
 
 #include "platform/FontChooser.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
 ScriptedDialogs::ScriptedDialogs()
 {
     plat::setDialogs(this);
@@ -109,6 +113,15 @@ bool ScriptedDialogs::executeFont(plat::TFontDialog &dialog)
     m_font.pop_front();
     if (!answer)
         return false;
+    if (!answer->keys.isEmpty()) {
+        plat::FontChooser chooser;
+        chooser.setChoice(dialog.Font, dialog.Color);
+        if (!workFontChooser(chooser, answer->keys))
+            return false;
+        dialog.Font = chooser.chosenFont();
+        dialog.Color = chooser.chosenColor();
+        return true;
+    }
     if (answer->asOpened) {
         plat::FontChooser chooser;
         chooser.setChoice(dialog.Font, dialog.Color);
@@ -156,4 +169,36 @@ bool ScriptedDialogs::executePrinterSetup(plat::TPrinterSetupDialog &)
     const bool ok = m_print.front();
     m_print.pop_front();
     return ok;
+}
+
+bool ScriptedDialogs::workFontChooser(plat::FontChooser &chooser, const QStringList &steps)
+{
+    static const QHash<QString, Qt::Key> keys = {
+        {"Tab", Qt::Key_Tab},       {"Backtab", Qt::Key_Backtab}, {"Return", Qt::Key_Return},
+        {"Escape", Qt::Key_Escape}, {"Space", Qt::Key_Space},     {"Up", Qt::Key_Up},
+        {"Down", Qt::Key_Down},     {"Home", Qt::Key_Home},
+    };
+    chooser.show();
+    if (!QTest::qWaitForWindowActive(&chooser))
+        return false;
+    for (const QString &step : steps) {
+        QWidget *focused = QApplication::focusWidget();
+        if (!focused || !chooser.isVisible())
+            return false;
+        if (step.startsWith(QLatin1String("type:"))) {
+            QTest::keyClicks(focused, step.mid(5));
+        } else if (step.startsWith(QLatin1String("focus:"))) {
+            auto *control = chooser.findChild<QWidget *>(step.mid(6));
+            if (!control)
+                return false;
+            control->setFocus(Qt::TabFocusReason);
+            // Selected whole, as Tab into it selects it; also when it had the focus already.
+            if (auto *field = qobject_cast<QLineEdit *>(control))
+                field->selectAll();
+        } else {
+            QTest::keyClick(focused, keys.value(step, Qt::Key_unknown),
+                            step == QLatin1String("Backtab") ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+    }
+    return !chooser.isVisible() && chooser.result() == QDialog::Accepted;
 }

@@ -15,6 +15,10 @@
 // of dialog; a dialog that comes without a queued answer is cancelled (a message box gets its
 // escape button) and listed in unexpected(), so a test can assert that nothing else asked.
 // Error boxes need no script: they are answered OK and collected in errors().
+namespace plat {
+class FontChooser;
+}
+
 class ScriptedDialogs : public plat::DialogProvider
 {
 public:
@@ -26,10 +30,16 @@ public:
     void cancelOpen() { m_open.push_back(std::nullopt); }
     void answerSave(const QString &path, int filterIndex = 1) { m_save.push_back(Save{path, filterIndex}); }
     void cancelSave() { m_save.push_back(std::nullopt); }
-    void answerFont(const QFont &font, const QColor &color) { m_font.push_back(Font{font, color}); }
+    void answerFont(const QFont &font, const QColor &color) { m_font.push_back(Font{font, color, false, {}}); }
     void cancelFont() { m_font.push_back(std::nullopt); }
     // OK pressed on the real font dialog as it opened, with nothing changed.
-    void confirmFontAsOpened() { m_font.push_back(Font{QFont(), QColor(), true}); }
+    void confirmFontAsOpened() { m_font.push_back(Font{QFont(), QColor(), true, {}}); }
+    // The real font dialog worked by keys (workFontChooser); confirmed if they confirm it.
+    void answerFontByKeys(const QStringList &steps) { m_font.push_back(Font{QFont(), QColor(), false, steps}); }
+    // Shows the font dialog and presses, in the focused control, each step's key: "Tab",
+    // "Backtab", "Return", "Escape", "Space", "Up", "Down", "Home"; "type:" and the text to
+    // type; or "focus:" and the control to put the focus in. True when the dialog ends accepted.
+    static bool workFontChooser(plat::FontChooser &chooser, const QStringList &steps);
     void answerColor(const QColor &color) { m_color.push_back(color); }
     void cancelColor() { m_color.push_back(std::nullopt); }
     void answerPrint(bool ok) { m_print.push_back(ok); }
@@ -62,7 +72,7 @@ public:
 
 private:
     struct Save { QString path; int filterIndex; };
-    struct Font { QFont font; QColor color; bool asOpened = false; };
+    struct Font { QFont font; QColor color; bool asOpened = false; QStringList keys; };
     std::deque<plat::MsgButton> m_messages;
     std::deque<std::optional<QString>> m_open;
     std::deque<std::optional<Save>> m_save;

@@ -80,9 +80,15 @@ bool X11Session::start()
     return true;
 }
 
-bool X11Session::launch(const QString &program, const QStringList &arguments, const QString &folder)
+bool X11Session::launch(const QString &program, const QStringList &arguments, const QString &folder,
+                        const QString &home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (!home.isEmpty()) {
+        environment.insert(QStringLiteral("HOME"), home);
+        for (const char *name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_STATE_HOME", "XDG_CACHE_HOME"})
+            environment.remove(QString::fromLatin1(name));
+    }
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
@@ -201,7 +207,8 @@ bool X11Session::type(const QString &text)
 
 bool X11Session::key(const QString &keys)
 {
-    return xdotool({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30"), keys});
+    return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")}
+                   + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
 bool X11Session::close(Window window)

@@ -29,8 +29,10 @@ public:
     QString whyNot() const { return m_whyNot; }
     QString display() const { return m_display; }
 
-    // Starts the program on the display in folder, with the given arguments.
-    bool launch(const QString &program, const QStringList &arguments, const QString &folder);
+    // Starts the program on the display in folder, with the given arguments; home, when
+    // given, is its home folder (and the XDG folders follow it).
+    bool launch(const QString &program, const QStringList &arguments, const QString &folder,
+                const QString &home = QString());
     QProcess &program() { return m_program; }
 
     struct TopLevel
@@ -48,7 +50,7 @@ public:
     // Input through the XTEST extension (xdotool), to the window that has the focus.
     bool focus(Window window);
     bool type(const QString &text);
-    bool key(const QString &keys); // xdotool's names: "ctrl+s", "Return", "alt+F4"
+    bool key(const QString &keys); // xdotool's names, one after the other: "ctrl+s", "F10 Down Return"
 
     // Asks the window to close, as a window manager's close button does.
     bool close(Window window);

@@ -38,10 +38,10 @@ private:
 void TestEndToEndPrint::init()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
-        QSKIP("pdftotext is missing: run scripts/setup.sh");
+        QFAIL("pdftotext is missing: run scripts/setup.sh");
     m_session = std::make_unique<X11Session>();
     if (!m_session->start())
-        QSKIP(qPrintable(QStringLiteral("no X server for the end-to-end test: ") + m_session->whyNot()));
+        QFAIL(qPrintable(QStringLiteral("no X server for the end-to-end test: ") + m_session->whyNot()));
 }
 
 void TestEndToEndPrint::printToPdfFile()

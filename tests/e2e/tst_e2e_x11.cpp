@@ -2,6 +2,7 @@
 // the real platform shows (its captions, its key handling) is checked here.
 #include "X11Session.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,16 +15,25 @@ private slots:
     void cleanup() { m_session.reset(); }
 
     void openTypeSaveClose();
+    void closeRequestsAlwaysAsk_data();
+    void closeRequestsAlwaysAsk();
+    void dialogsLeaveNoSettings();
 
 private:
+    // The program started in a folder of its own; its main window, captioned as a new document.
+    X11Session::Window startNew(const QString &home = QString());
+    bool isConfirm(X11Session::Window window) const;
+
     std::unique_ptr<X11Session> m_session;
+    QTemporaryDir m_folder;
 };
 
 void TestEndToEndX11::init()
 {
+    QVERIFY(m_folder.isValid());
     m_session = std::make_unique<X11Session>();
     if (!m_session->start())
-        QSKIP(qPrintable(QStringLiteral("no X server for the end-to-end test: ") + m_session->whyNot()));
+        QFAIL(qPrintable(QStringLiteral("no X server for the end-to-end test: ") + m_session->whyNot()));
 }
 
 void TestEndToEndX11::openTypeSaveClose()
@@ -70,6 +80,107 @@ void TestEndToEndX11::openTypeSaveClose()
     QVERIFY2(m_session->waitForExit(), "the program did not end after its window was closed");
     QCOMPARE(m_session->program().exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_session->program().exitCode(), 0);
+}
+
+X11Session::Window TestEndToEndX11::startNew(const QString &home)
+{
+    if (!m_session->launch(QStringLiteral(VEMRA_PROGRAM), {}, m_folder.path(), home))
+        return 0;
+    return m_session->waitForCaption(QStringLiteral("untitled - Vemra Revo"));
+}
+
+void TestEndToEndX11::closeRequestsAlwaysAsk_data()
+{
+    QTest::addColumn<int>("beforeTyping"); // milliseconds after the window shows
+    QTest::addColumn<int>("beforeClose");  // milliseconds after the typing
+    const int moments[][2] = {{0, 0}, {0, 20}, {0, 200}, {100, 0}, {500, 0}, {1500, 0}, {0, 1500}};
+    for (const auto &m : moments)
+        QTest::addRow("typing %d ms after start, close %d ms after typing", m[0], m[1]) << m[0] << m[1];
+}
+
+// A window manager's close request on a changed document asks "Confirm" whenever it comes;
+// one more request while the question is open asks nothing more; Cancel keeps the window,
+// and No then ends the program.
+void TestEndToEndX11::closeRequestsAlwaysAsk()
+{
+    QFETCH(int, beforeTyping);
+    QFETCH(int, beforeClose);
+    const X11Session::Window window = startNew();
+    QVERIFY(window);
+    QTest::qSleep(beforeTyping);
+    QVERIFY(m_session->type(QStringLiteral("word")));
+    QTest::qSleep(beforeClose);
+    QVERIFY(m_session->close(window));
+    const X11Session::Window question = m_session->waitForCaption(QStringLiteral("Confirm"), 5000);
+    QVERIFY2(question, "no question after the first close request");
+    QVERIFY(m_session->close(window));
+    QTest::qSleep(300);
+    int questions = 0;
+    for (const X11Session::TopLevel &w : m_session->windows())
+        questions += w.caption == QStringLiteral("Confirm");
+    QCOMPARE(questions, 1);
+
+    QVERIFY(m_session->focus(question));
+    QVERIFY(m_session->key(QStringLiteral("Escape")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_session->waitForCaption(QStringLiteral("Confirm"), 0) == 0, 5000);
+    QCOMPARE(m_session->program().state(), QProcess::Running);
+    QVERIFY(m_session->close(window));
+    const X11Session::Window again = m_session->waitForCaption(QStringLiteral("Confirm"), 5000);
+    QVERIFY2(again, "no question after a request following Cancel");
+    QVERIFY(m_session->focus(again));
+    QVERIFY(m_session->key(QStringLiteral("n")));
+    QVERIFY2(m_session->waitForExit(), "No did not end the program");
+    QCOMPARE(m_session->program().exitCode(), 0);
+}
+
+// A fresh home folder: after the colour dialog (with a custom colour added), the open dialog,
+// the find dialog and the question at exit, the configuration folder holds nothing.
+void TestEndToEndX11::dialogsLeaveNoSettings()
+{
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    const X11Session::Window window = startNew(home.path());
+    QVERIFY(window);
+    QVERIFY(m_session->focus(window));
+    auto dialogShown = [&] {
+        return m_session->waitForWindow([](const QString &c) { return c != QStringLiteral("untitled - Vemra Revo"); }, 5000);
+    };
+    auto dialogGone = [&] {
+        QTRY_VERIFY_WITH_TIMEOUT(m_session->windows().size() == 1, 5000);
+    };
+    // Format > Font color through the menu bar's key (a menu opens on its first item).
+    QVERIFY(m_session->key(QStringLiteral("F10 Right Right Down Return")));
+    X11Session::Window dialog = dialogShown();
+    QVERIFY2(dialog, "no colour dialog");
+    QVERIFY(m_session->focus(dialog));
+    QVERIFY(m_session->key(QStringLiteral("alt+a Escape")));
+    dialogGone();
+    for (const char *keys : {"ctrl+o", "ctrl+f", "ctrl+g"}) {
+        QVERIFY(m_session->focus(window));
+        QVERIFY(m_session->key(QString::fromLatin1(keys)));
+        dialog = dialogShown();
+        QVERIFY2(dialog, keys);
+        QVERIFY(m_session->focus(dialog));
+        QVERIFY(m_session->key(QStringLiteral("Escape")));
+        if (qstrcmp(keys, "ctrl+g") == 0) // the go-to window has no cancel key: its close box
+            QVERIFY(m_session->close(dialog));
+        dialogGone();
+    }
+    QVERIFY(m_session->focus(window));
+    QVERIFY(m_session->type(QStringLiteral("text")));
+    QVERIFY(m_session->close(window));
+    const X11Session::Window question = m_session->waitForCaption(QStringLiteral("Confirm"), 5000);
+    QVERIFY(question);
+    QVERIFY(m_session->focus(question));
+    QVERIFY(m_session->key(QStringLiteral("n")));
+    QVERIFY(m_session->waitForExit());
+
+    QStringList kept;
+    QDirIterator it(home.path() + QStringLiteral("/.config"), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        kept << it.next();
+    QCOMPARE(kept, QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestEndToEndX11)

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -44,6 +45,10 @@ private slots:
     void dialogKeepsItsTextsAndPlace();
     void dialogButtonsRunTheHandlers();
     void userFindsAndReplacesWithTheKeyboard();
+    void placeClearOf_data();
+    void placeClearOf();
+    void dialogMovesOffWhatItFinds_data();
+    void dialogMovesOffWhatItFinds();
 
 private:
     std::unique_ptr<ScriptedDialogs> m_dialogs;
@@ -513,6 +518,78 @@ void TestFindReplace::userFindsAndReplacesWithTheKeyboard()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
     QTRY_COMPARE(m_form->memo1->GetTextBuf(), QStringLiteral("one cat\r\ntwo cat\r\nred cat"));
     QCOMPARE(m_dialogs->beeps(), 2);
+}
+
+void TestFindReplace::placeClearOf_data()
+{
+    QTest::addColumn<QRect>("dialog");
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QPoint>("place");
+    QTest::newRow("covers nothing: stays") << QRect(100, 100, 300, 150) << QRect(500, 500, 40, 16) << QPoint(100, 100);
+    QTest::newRow("covers the area, no room above: goes below it") << QRect(100, 100, 300, 150)
+                                                                   << QRect(150, 120, 40, 16) << QPoint(100, 144);
+    QTest::newRow("no room below: goes above") << QRect(100, 600, 300, 150) << QRect(150, 700, 40, 16)
+                                               << QPoint(100, 542);
+    QTest::newRow("above is nearer") << QRect(100, 300, 300, 150) << QRect(150, 420, 40, 16)
+                                     << QPoint(100, 262);
+    QTest::newRow("a tall area: goes beside it") << QRect(100, 300, 300, 150) << QRect(150, 100, 40, 650)
+                                                 << QPoint(198, 300);
+    QTest::newRow("partly off the screen: comes on it") << QRect(800, 100, 300, 150) << QRect(850, 120, 40, 16)
+                                                        << QPoint(700, 144);
+    QTest::newRow("no place clear: stays") << QRect(100, 100, 300, 150) << QRect(0, 0, 1000, 800) << QPoint(100, 100);
+}
+
+void TestFindReplace::placeClearOf()
+{
+    QFETCH(QRect, dialog);
+    QFETCH(QRect, area);
+    QFETCH(QPoint, place);
+    QCOMPARE(editing::placeClearOf(dialog, area, QRect(0, 0, 1000, 800)), place);
+}
+
+void TestFindReplace::dialogMovesOffWhatItFinds_data()
+{
+    QTest::addColumn<bool>("replaceDialog");
+    QTest::addColumn<bool>("overTheMatch"); // the dialog placed over the match first
+    QTest::newRow("find, over the match") << false << true;
+    QTest::newRow("find, elsewhere") << false << false;
+    QTest::newRow("replace, over the match") << true << true;
+}
+
+// A dialog over the text a search selects moves off it, staying on the screen; one that
+// covers nothing stays where the user put it.
+void TestFindReplace::dialogMovesOffWhatItFinds()
+{
+    QFETCH(bool, replaceDialog);
+    QFETCH(bool, overTheMatch);
+    QVERIFY(showForm(QStringLiteral("one two three\r\nfour five six")));
+    TFindDialog *dialog = replaceDialog ? m_form->ReplaceDialog1 : m_form->FindDialog1;
+    if (replaceDialog)
+        m_form->Replace1Click();
+    else
+        m_form->Find1Click();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    dialog->setFindText(QStringLiteral("five"));
+    plat::TRichEdit *memo = m_form->memo1;
+    QTextCursor match(memo->document());
+    match.setPosition(19);
+    const QPoint matchAt = memo->viewport()->mapToGlobal(memo->cursorRect(match).topLeft());
+    const QPoint start = overTheMatch ? matchAt - QPoint(10, 10) : m_form->frameGeometry().topLeft() - QPoint(dialog->width() + 20, 0);
+    dialog->move(start);
+    QTRY_COMPARE(dialog->frameGeometry().topLeft(), start);
+
+    QTest::mouseClick(dialog->findChild<QPushButton *>("FindNext"), Qt::LeftButton);
+    QCOMPARE(selection(memo), QStringLiteral("20+4"));
+    QTextCursor end = match;
+    end.setPosition(23);
+    const QRect found(matchAt, memo->viewport()->mapToGlobal(memo->cursorRect(end).bottomLeft()));
+    QTRY_VERIFY(!dialog->frameGeometry().intersects(found) || !overTheMatch);
+    if (overTheMatch) {
+        QVERIFY(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
+        QVERIFY(dialog->frameGeometry().topLeft() != start);
+    } else {
+        QCOMPARE(dialog->frameGeometry().topLeft(), start);
+    }
 }
 
 QTEST_MAIN(TestFindReplace)

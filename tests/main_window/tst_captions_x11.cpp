@@ -165,7 +165,7 @@ class tst_CaptionsX11 : public QObject
     Q_OBJECT
 
 public:
-    explicit tst_CaptionsX11(const QString &skipReason) : m_skipReason(skipReason) { }
+    explicit tst_CaptionsX11(const QString &missing) : m_missing(missing) { }
 
 private slots:
     void initTestCase();
@@ -177,14 +177,14 @@ private slots:
     void desktopKnowsTheProgram();
 
 private:
-    QString m_skipReason;
+    QString m_missing;
     std::unique_ptr<XServer> m_server;
 };
 
 void tst_CaptionsX11::initTestCase()
 {
-    if (!m_skipReason.isEmpty())
-        QSKIP(qPrintable(m_skipReason));
+    if (!m_missing.isEmpty())
+        QFAIL(qPrintable(m_missing));
     plat::initApplication();
     m_server = std::make_unique<XServer>();
     CreateWindowSet({});

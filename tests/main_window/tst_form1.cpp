@@ -61,6 +61,7 @@ private slots:
 
     void windowSet();
     void activationMoments();
+    void typingBeforeTheFirstActivationCounts();
     void closeQuery_data();
     void closeQuery();
 
@@ -510,6 +511,22 @@ void tst_Form1::windowSet()
     }
     DestroyWindowSet();
     QVERIFY(!Form1 && !Goto_dialog && !Form3 && !Form4 && !Form5);
+}
+
+// Keys that reach the editor before the window is first activated are the user's change:
+// closing still asks about them.
+void tst_Form1::typingBeforeTheFirstActivationCounts()
+{
+    QTest::keyClicks(m_form->memo1, QStringLiteral("word"));
+    QVERIFY(m_form->memo1->Modified());
+    QVERIFY(!m_form->FontListFilled);
+    QVERIFY(showForm());
+    QTRY_VERIFY(m_form->FontListFilled);
+    QVERIFY(m_form->memo1->Modified());
+    m_dialogs->answerMessage(plat::MsgButton::Cancel);
+    QVERIFY(!m_form->close());
+    QCOMPARE(m_dialogs->messages(), QStringList{"Do you want to save current file?"});
+    m_form->memo1->setModified(false);
 }
 
 void tst_Form1::activationMoments()

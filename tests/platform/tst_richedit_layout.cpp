@@ -3,6 +3,7 @@
 #include "tst_richedit_fixture.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -127,6 +128,8 @@ private slots:
     void documentNarrowsWhenTheWideTextGoes();
     void paintsAsTheStockLayout_data();
     void paintsAsTheStockLayout();
+    void caretStaysInViewWithoutWrap_data();
+    void caretStaysInViewWithoutWrap();
 };
 
 void TestRichEditLayout::positions_data()
@@ -371,8 +374,8 @@ void TestRichEditLayout::linesMatchTheStockLayout_data()
     QTest::addColumn<bool>("wrap");
     const QDir corpus(QStringLiteral(VEMRA_SHARED_DIR "/rtf-corpus"));
     const QStringList files = corpus.entryList({"*.rtf"}, QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        QSKIP("the shared RTF corpus is missing");
+    // A missing corpus is a broken set-up, not a pass.
+    QVERIFY2(!files.isEmpty(), qPrintable("the shared RTF corpus is missing: " + corpus.path()));
     for (const QString &file : files) {
         QTest::newRow(qPrintable(file + ", wrap on")) << corpus.filePath(file) << true;
         QTest::newRow(qPrintable(file + ", wrap off")) << corpus.filePath(file) << false;
@@ -464,8 +467,7 @@ void TestRichEditLayout::caretsAndHitsMatchTheStockLayout()
     QFETCH(bool, wrap);
     QFETCH(int, width);
     auto edit = corpusEditor(file, wrap, width);
-    if (!edit)
-        QSKIP("the shared RTF corpus is missing");
+    QVERIFY2(edit, qPrintable("the shared RTF corpus is missing: " + file));
     edit->finishLayout();
     QTextDocument *doc = edit->document();
     const std::unique_ptr<QTextDocument> stock = stockCopy(doc);
@@ -506,8 +508,7 @@ void TestRichEditLayout::scrollBarsFollowTheText()
     QFETCH(bool, wrap);
     QFETCH(int, width);
     auto edit = corpusEditor(file, wrap, width);
-    if (!edit)
-        QSKIP("the shared RTF corpus is missing");
+    QVERIFY2(edit, qPrintable("the shared RTF corpus is missing: " + file));
     QTest::qWait(300);
     const QSizeF size = edit->document()->documentLayout()->documentSize();
     QScrollBar *bar = wrap ? edit->verticalScrollBar() : edit->horizontalScrollBar();
@@ -592,6 +593,38 @@ void TestRichEditLayout::paintsAsTheStockLayout()
         for (int x = 0; x < size.width(); ++x)
             differing += ours.pixel(x, y) != theirs.pixel(x, y);
     QCOMPARE(differing, 0);
+}
+
+void TestRichEditLayout::caretStaysInViewWithoutWrap_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("typed"); // a letter typed at the end; else only the paste
+    // Longer than an edit lays out at once by its budget.
+    QTest::newRow("pasted, 210,000 characters") << 210000 << false;
+    QTest::newRow("typed at the end, 210,000 characters") << 210000 << true;
+    QTest::newRow("typed at the end, 2,000 characters") << 2000 << true;
+}
+
+void TestRichEditLayout::caretStaysInViewWithoutWrap()
+{
+    // The view follows the caret to the end of one long line at once.
+    QFETCH(int, length);
+    QFETCH(bool, typed);
+    auto edit = makeEditor("", 0, 0, false);
+    QString line;
+    while (line.size() < length)
+        line += QStringLiteral("word ");
+    QApplication::clipboard()->setText(line.left(length));
+    edit->PasteFromClipboard();
+    if (typed) {
+        QTest::keyClick(edit.get(), Qt::Key_Home);
+        QTest::keyClick(edit.get(), Qt::Key_End);
+        QTest::keyClick(edit.get(), Qt::Key_A);
+    }
+    QCOMPARE(edit->SelStart(), length + (typed ? 1 : 0));
+    const QRect caret = edit->cursorRect();
+    QVERIFY2(caret.left() >= 0 && caret.right() <= edit->viewport()->width(),
+             qPrintable(QStringLiteral("caret at x %1, scrolled %2").arg(caret.left()).arg(edit->horizontalScrollBar()->value())));
 }
 
 QTEST_MAIN(TestRichEditLayout)

@@ -6,6 +6,7 @@
 
 #include "RunDescription.h"
 
+#include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTextBlock>
@@ -26,6 +27,7 @@ const QStringList texts = {
     QStringLiteral("日本語"), QStringLiteral("emoji 😊"), QStringLiteral("a\tb"),
     QStringLiteral("soft\u2028break"), QStringLiteral("{braces} and \\back\\slashes"),
     QStringLiteral("№ «кавычки» — €"), QStringLiteral("no\u00a0break"), QStringLiteral("ĄŁŻ čř"),
+    QStringLiteral("שלום, world"), QStringLiteral("مرحبا"),
 };
 
 QTextCharFormat charFormat(QRandomGenerator &rng)
@@ -149,6 +151,8 @@ private slots:
     void selection();
     void fontCharsetSurvives();
     void symbolFontTextSurvives();
+    void rightToLeftRunsKeepTheirStyles_data();
+    void rightToLeftRunsKeepTheirStyles();
 };
 
 void TestRtfWriter::roundTrip_data()
@@ -353,6 +357,87 @@ void TestRtfWriter::symbolFontTextSurvives()
     QVERIFY(rtf::readRtf(rtf::writeRtf(&doc), &back));
     QCOMPARE(back.toPlainText(), doc.toPlainText());
     QCOMPARE(dump(back), dump(doc));
+}
+
+namespace {
+
+// The format of every character of the first occurrence of word, or an empty text when the
+// word is missing or its characters differ.
+QString formatOfWord(const QTextDocument &doc, const QString &word)
+{
+    const int at = int(doc.toPlainText().indexOf(word));
+    if (at < 0)
+        return QString();
+    QString format;
+    for (int k = at; k < at + word.size(); ++k) {
+        QTextCursor c(const_cast<QTextDocument *>(&doc));
+        c.setPosition(k);
+        c.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+        const QString one = describe(rtf::RunFormat::of(c.charFormat()));
+        if (!format.isEmpty() && one != format)
+            return QString();
+        format = one;
+    }
+    return format;
+}
+
+// The words that open the group the written text at is in; empty when it is in none.
+QByteArray groupOpening(const QByteArray &rtf, qsizetype at)
+{
+    for (qsizetype k = at - 1; k >= 0; --k) {
+        if (rtf[k] == '}')
+            return QByteArray();
+        if (rtf[k] == '{')
+            return rtf.mid(k + 1, at - k - 1);
+    }
+    return QByteArray();
+}
+
+} // namespace
+
+// Word processors show right-to-left letters in the face, size and styles given after
+// \rtlch, not in those of \f, \fs, \b and \i: a file as one writes them keeps both, and so
+// must the file saved from it.
+void TestRtfWriter::rightToLeftRunsKeepTheirStyles_data()
+{
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("written"); // the word as written
+    QTest::addColumn<QByteArray>("associated"); // what its group opens with
+
+    // Face 0 is the document's default; Times New Roman and Arial follow.
+    QTest::newRow("bold Hebrew") << "שלום" << "Times New Roman 12 b cs0" << QByteArray("\\u1513?")
+        << QByteArray("\\rtlch\\fcs1\\af1\\afs24\\ab\\ltrch\\fcs0");
+    QTest::newRow("bold Arabic in a face of its own") << "سلام" << "Arial 12 b cs0" << QByteArray("\\u1587?")
+        << QByteArray("\\rtlch\\fcs1\\af2\\afs24\\ab\\ltrch\\fcs0");
+    QTest::newRow("italic Hebrew at 16 points") << "עברית" << "Times New Roman 16 i cs0" << QByteArray("\\u1506?")
+        << QByteArray("\\rtlch\\fcs1\\af1\\afs32\\ai\\ltrch\\fcs0");
+    // Left-to-right text is written as before, without a group or associated words.
+    QTest::newRow("bold italic Latin") << "bold italic Latin" << "Times New Roman 12 b i cs0"
+        << QByteArray("bold italic Latin") << QByteArray();
+}
+
+void TestRtfWriter::rightToLeftRunsKeepTheirStyles()
+{
+    QFETCH(QString, word);
+    QFETCH(QString, format);
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, associated);
+    QFile file(QStringLiteral(VEMRA_SOURCE_DIR "/tests/rtf/data/bold-right-to-left.rtf"));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    QTextDocument doc;
+    QVERIFY(rtf::readRtf(file.readAll(), &doc));
+    QCOMPARE(formatOfWord(doc, word), format);
+
+    const QByteArray rtf = rtf::writeRtf(&doc);
+    const qsizetype at = rtf.indexOf(written);
+    QVERIFY2(at >= 0, rtf.constData());
+    const QByteArray opening = groupOpening(rtf, at);
+    QVERIFY2(associated.isEmpty() ? opening.isEmpty() : opening.startsWith(associated), opening.constData());
+
+    QTextDocument back;
+    QVERIFY(rtf::readRtf(rtf, &back));
+    QCOMPARE(formatOfWord(back, word), format);
 }
 
 QTEST_MAIN(TestRtfWriter)
