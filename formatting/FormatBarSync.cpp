@@ -5,6 +5,18 @@
 #include <QComboBox>
 #include <QFrame>
 
+namespace {
+
+// Writing a box's text costs a repaint and a report to screen readers; the bar is written at
+// every move of the caret, mostly with what it shows already.
+void showText(QComboBox *box, const QString &text)
+{
+    if (box->currentText() != text)
+        box->setEditText(text);
+}
+
+} // namespace
+
 int TForm1::rulerClientWidth() const
 {
     return CoolBar1->contentsRect().width();
@@ -15,9 +27,9 @@ int TForm1::rulerClientWidth() const
 void TForm1::showCharacterFormat(const FormatBarState &state)
 {
     if (m_boxInUse != ComboBox1)
-        ComboBox1->setEditText(state.fontName);
+        showText(ComboBox1, state.fontName);
     if (m_boxInUse != Edit1)
-        Edit1->setEditText(QString::number(state.size));
+        showText(Edit1, QString::number(state.size));
     ToolButton18->setDown(state.style.testFlag(plat::fsBold));
     ToolButton19->setDown(state.style.testFlag(plat::fsItalic));
     ToolButton20->setDown(state.style.testFlag(plat::fsUnderline));
