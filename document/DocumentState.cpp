@@ -39,6 +39,11 @@ DocumentState DocumentState::savedAs(const QString &chosenPath, const QString &p
     return {NamePartOf(chosenPath), QFileInfo(path).absoluteFilePath()};
 }
 
+DocumentState DocumentState::recovered(const QString &name, const QString &path)
+{
+    return {name, path};
+}
+
 QString DocumentState::title() const
 {
     return m_name + QStringLiteral(" - ") + QLatin1String(plat::ApplicationTitle);

@@ -28,6 +28,8 @@ public:
     // A document written to path by Save as, chosen in the dialog as chosenPath: named by
     // the chosen path's name part, without the extension the dialog's type appended.
     static DocumentState savedAs(const QString &chosenPath, const QString &path);
+    // A document as a recovery copy recorded it: its name and its path (empty: none).
+    static DocumentState recovered(const QString &name, const QString &path);
 
     const QString &name() const { return m_name; }
     // The full path of the file last read or written; empty for a new document.

@@ -78,21 +78,14 @@ QString linesOf(const QTextDocument *doc)
     return out;
 }
 
-// The document laid out afresh by a layout of its own, as the control's is set up.
-std::unique_ptr<QTextDocument> freshCopy(const QTextDocument *doc)
+// The document's lines from a fresh layout of its own, which the control goes on with. (A
+// copy of the document would do without the swap, but QTextDocument::clone() crashes on
+// some documents of lists.)
+QString freshLines(QTextDocument *doc)
 {
-    std::unique_ptr<QTextDocument> fresh(doc->clone());
-    // A copy loses the format of an empty first paragraph.
-    for (QTextBlock a = doc->firstBlock(), b = fresh->firstBlock(); a.isValid() && b.isValid(); a = a.next(), b = b.next())
-        if (a.charFormat() != b.charFormat())
-            QTextCursor(b).setBlockCharFormat(a.charFormat());
-    fresh->setDefaultFont(doc->defaultFont());
-    fresh->setDocumentMargin(doc->documentMargin());
-    fresh->setDefaultTextOption(doc->defaultTextOption());
-    fresh->setDocumentLayout(new textlayout::DocumentLayout(fresh.get()));
-    fresh->setPageSize(doc->pageSize());
-    layoutOf(fresh.get())->layoutAll();
-    return fresh;
+    doc->setDocumentLayout(new textlayout::DocumentLayout(doc));
+    layoutOf(doc)->layoutAll();
+    return linesOf(doc);
 }
 
 class Script
@@ -348,7 +341,7 @@ QString Script::checkLayout()
         top += r.height();
     }
     const QString ours = linesOf(doc);
-    const QString fresh = linesOf(freshCopy(doc).get());
+    const QString fresh = freshLines(m_edit->document());
     if (ours == fresh)
         return QString();
     qsizetype at = 0;

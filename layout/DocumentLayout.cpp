@@ -110,6 +110,8 @@ void DocumentLayout::resetAll(const Geometry &geometry)
     }
     m_anyLines = false;
     m_anyPieces = false;
+    // The fonts of the old text go with it; probes made before keep theirs.
+    m_advances = std::make_shared<AdvanceTables>();
     m_heights.assign(std::move(heights));
     m_paragraphs.assign(size_t(count), Paragraph{});
     m_pending = count;
@@ -126,32 +128,26 @@ void DocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
         return;
     }
     QTextDocument *doc = document();
+    Change change;
+    change.from = from;
+    change.removed = charsRemoved;
+    change.added = charsAdded;
+    change.firstBlock = doc->findBlock(from);
+    change.lastBlock = doc->findBlock(from + charsAdded);
     const int count = doc->blockCount();
-    const Geometry geometry = currentGeometry();
     const int known = m_heights.size();
-    const int delta = count - known;
-    QTextBlock firstBlock = doc->findBlock(from);
-    QTextBlock lastBlock = doc->findBlock(from + charsAdded);
-    const int first = firstBlock.isValid() ? firstBlock.blockNumber() : count - 1;
-    const int last = lastBlock.isValid() ? lastBlock.blockNumber() : count - 1;
-    const int replaced = last - first + 1 - delta;
-    const bool newText = known == 0 || replaced < 0 || first + replaced > known;
-
-    Paragraph *inPlace = !newText && geometry == m_geometry && delta == 0 && first == last
-                             ? &m_paragraphs[size_t(first)] : nullptr;
-    if (inPlace && inPlace->pieces && wantsPieces(firstBlock)) {
-        // A paragraph in pieces changed within itself: its pieces away from the change stay.
-        inPlace->pieces->edit(from - firstBlock.position(), charsRemoved, charsAdded, firstBlock.length() - 1);
-        inPlace->sourceStale = true;
-        if (inPlace->laidOut) {
-            inPlace->laidOut = false;
-            ++m_pending;
-        }
-        if (inPlace->width >= m_contentWidth)
-            m_contentWidthStale = true;
-        m_scanFrom = std::min(m_scanFrom, first);
-        if (charsAdded < doc->characterCount())
-            m_edited = {first, 1, ChangeLayoutBudget, from - firstBlock.position() + charsAdded};
+    change.delta = count - known;
+    change.first = change.firstBlock.isValid() ? change.firstBlock.blockNumber() : count - 1;
+    change.last = change.lastBlock.isValid() ? change.lastBlock.blockNumber() : count - 1;
+    change.replaced = change.last - change.first + 1 - change.delta;
+    // The whole text reported unchanged (the layout set on a document just read, or a new
+    // page size) is no edit.
+    change.isEdit = charsAdded < doc->characterCount();
+    const bool newText = known == 0 || change.replaced < 0 || change.first + change.replaced > known;
+    const Geometry geometry = currentGeometry();
+    const bool inPlace = !newText && geometry == m_geometry && change.delta == 0 && change.first == change.last;
+    if (inPlace && m_paragraphs[size_t(change.first)].pieces && wantsPieces(change.firstBlock)) {
+        editInPieces(change);
     } else if (newText || !(geometry == m_geometry)) {
         // Everything again: a new text, or a new width, font or wrap mode. A new width
         // straight after an edit (its scroll bar came or went) keeps the edit to lay out.
@@ -159,36 +155,59 @@ void DocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
             m_edited = {};
         resetAll(geometry);
     } else {
-        std::vector<qreal> heights;
-        heights.reserve(size_t(last - first + 1));
-        QTextBlock block = firstBlock.isValid() ? firstBlock : doc->lastBlock();
-        // A paragraph changed in place keeps its old height until it is laid out again: a
-        // nearer guess than an estimate, and the same when a setter changed nothing.
-        for (int i = first; i <= last && block.isValid(); ++i, block = block.next())
-            heights.push_back(delta == 0 ? m_heights.height(i) : estimatedHeight(block));
-        const auto at = m_paragraphs.begin() + first;
-        const auto end = at + replaced;
-        const std::shared_ptr<ParagraphPieces> head = replaced > 0 ? at->pieces : nullptr;
-        const std::shared_ptr<ParagraphPieces> tail = replaced > 0 ? (end - 1)->pieces : nullptr;
-        m_pending -= int(std::count_if(at, end, [](const Paragraph &p) { return !p.laidOut; }));
-        if (std::any_of(at, end, [this](const Paragraph &p) { return p.width >= m_contentWidth; }))
-            m_contentWidthStale = true;
-        m_paragraphs.erase(at, end);
-        m_paragraphs.insert(m_paragraphs.begin() + first, heights.size(), Paragraph{});
-        m_pending += int(heights.size());
-        m_heights.replace(first, replaced, heights);
-        m_scanFrom = std::min(m_scanFrom, first);
-        if ((head || tail) && firstBlock.isValid() && lastBlock.isValid())
-            keepPieces(firstBlock, lastBlock, from, charsAdded, head.get(), tail.get());
-        // The whole text reported unchanged (the layout set on a document just read, or a
-        // new page size) is no edit. A change of formats keeps the text and, near enough,
-        // the line counts: less of it is laid out at once.
-        if (charsAdded < doc->characterCount())
-            m_edited = {first, int(heights.size()),
-                        charsRemoved == charsAdded ? FormatLayoutBudget : ChangeLayoutBudget};
+        replaceParagraphs(change);
     }
     layoutEdited();
     finishChange();
+}
+
+void DocumentLayout::editInPieces(const Change &change)
+{
+    // A paragraph in pieces changed within itself: its pieces away from the change stay.
+    Paragraph &paragraph = m_paragraphs[size_t(change.first)];
+    const int at = change.from - change.firstBlock.position();
+    paragraph.pieces->edit(at, change.removed, change.added, change.firstBlock.length() - 1);
+    paragraph.sourceStale = true;
+    if (paragraph.laidOut) {
+        paragraph.laidOut = false;
+        ++m_pending;
+    }
+    if (paragraph.width >= m_contentWidth)
+        m_contentWidthStale = true;
+    m_scanFrom = std::min(m_scanFrom, change.first);
+    if (change.isEdit)
+        m_edited = {change.first, 1, ChangeLayoutBudget, at + change.added};
+}
+
+void DocumentLayout::replaceParagraphs(const Change &change)
+{
+    const int first = change.first;
+    std::vector<qreal> heights;
+    heights.reserve(size_t(change.last - first + 1));
+    QTextBlock block = change.firstBlock.isValid() ? change.firstBlock : document()->lastBlock();
+    // A paragraph changed in place keeps its old height until it is laid out again: a
+    // nearer guess than an estimate, and the same when a setter changed nothing.
+    for (int i = first; i <= change.last && block.isValid(); ++i, block = block.next())
+        heights.push_back(change.delta == 0 ? m_heights.height(i) : estimatedHeight(block));
+    const auto at = m_paragraphs.begin() + first;
+    const auto end = at + change.replaced;
+    const std::shared_ptr<ParagraphPieces> head = change.replaced > 0 ? at->pieces : nullptr;
+    const std::shared_ptr<ParagraphPieces> tail = change.replaced > 0 ? (end - 1)->pieces : nullptr;
+    m_pending -= int(std::count_if(at, end, [](const Paragraph &p) { return !p.laidOut; }));
+    if (std::any_of(at, end, [this](const Paragraph &p) { return p.width >= m_contentWidth; }))
+        m_contentWidthStale = true;
+    m_paragraphs.erase(at, end);
+    m_paragraphs.insert(m_paragraphs.begin() + first, heights.size(), Paragraph{});
+    m_pending += int(heights.size());
+    m_heights.replace(first, change.replaced, heights);
+    m_scanFrom = std::min(m_scanFrom, first);
+    if ((head || tail) && change.firstBlock.isValid() && change.lastBlock.isValid())
+        keepPieces(change.firstBlock, change.lastBlock, change.from, change.added, head.get(), tail.get());
+    // A change of formats keeps the text and, near enough, the line counts: less of it is
+    // laid out at once.
+    if (change.isEdit)
+        m_edited = {first, int(heights.size()),
+                    change.removed == change.added ? FormatLayoutBudget : ChangeLayoutBudget};
 }
 
 void DocumentLayout::layoutEdited()

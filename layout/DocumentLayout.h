@@ -10,13 +10,13 @@
 #include <QAbstractTextDocumentLayout>
 #include <QElapsedTimer>
 #include <QFont>
+#include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
 
 #include <memory>
 #include <vector>
 
-class QTextBlock;
 
 namespace textlayout {
 
@@ -101,6 +101,24 @@ private:
     // After a change: what must be laid out now, the repaint and the new size.
     void finishChange();
     void reportSize();
+    // A change to the document as reported, and the paragraphs it touched.
+    struct Change
+    {
+        int from = 0;
+        int removed = 0;
+        int added = 0;
+        QTextBlock firstBlock; // where it starts and ends now
+        QTextBlock lastBlock;
+        int first = 0;         // their numbers
+        int last = 0;
+        int delta = 0;         // paragraphs more than before
+        int replaced = 0;      // paragraphs of before that it replaced
+        bool isEdit = false;   // not the whole text reported anew
+    };
+    // A paragraph in pieces changed within itself.
+    void editInPieces(const Change &change);
+    // Paragraphs replaced by others, or changed in place.
+    void replaceParagraphs(const Change &change);
     // Lays out the paragraphs of the last edit, up to its budget of characters.
     void layoutEdited();
     // A paragraph's width as laid out now, and the widest of all.
@@ -120,6 +138,8 @@ private:
     // The paragraph's pieces with their source current; null for one not in pieces.
     ParagraphPieces *piecesOf(const QTextBlock &block) const;
     PieceSource pieceSource(const QTextBlock &block) const;
+    // The paragraph's text and fonts for the probe of long words.
+    WordProbe wordProbe(const QTextBlock &block) const;
     // Its indents, room, alignment and direction, as its layout's option has them.
     ParagraphShape paragraphShape(const QTextBlock &block, const QTextOption &option) const;
     // The pieces a long paragraph split or joined keeps from before, in the new paragraphs
@@ -129,6 +149,9 @@ private:
     // The books of a paragraph in pieces after its pieces were laid out further.
     void syncPieces(const QTextBlock &block, const ParagraphPieces &pieces) const;
     QTextOption paragraphOption(const QTextBlock &block) const;
+    // A paragraph of its own layout, at offset in the document.
+    void drawParagraph(QPainter *painter, const QTextBlock &block, const QPointF &offset, const PaintContext &context,
+                       const QRectF &clip) const;
     void drawPieces(QPainter *painter, const QTextBlock &block, ParagraphPieces &pieces, const QPointF &offset,
                     const PaintContext &context, const QRectF &clip) const;
     void layoutBlock(const QTextBlock &block) const;
@@ -176,6 +199,9 @@ private:
     bool m_changedWhileHeld = false;
     mutable bool m_anyLines = false; // some paragraph may hold lines
     mutable bool m_anyPieces = false; // some paragraph may be in pieces
+    // The advance tables of the fonts met, shared with the probes made from it; a new text
+    // starts a new one.
+    std::shared_ptr<AdvanceTables> m_advances = std::make_shared<AdvanceTables>();
     QSizeF m_reportedSize;
     QElapsedTimer m_sinceReport;
     mutable bool m_sizeUnreported = false;

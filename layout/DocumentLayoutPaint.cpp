@@ -119,39 +119,45 @@ void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
             drawPieces(painter, block, *pieces, offset, context, clip & textArea);
             continue;
         }
-        QTextLayout *layout = block.layout();
-        // Its place in the document, as the stock layout keeps it; drawing adds it to the
-        // origin given.
-        layout->setPosition(offset);
-        const int position = block.position();
-        const int length = block.length();
-
-        QList<QTextLayout::FormatRange> selections;
-        for (const Selection &range : context.selections) {
-            const int start = range.cursor.selectionStart() - position;
-            const int end = range.cursor.selectionEnd() - position;
-            if (start < length && end > 0 && end > start) {
-                selections.append(QTextLayout::FormatRange{start, end - start, range.format});
-            } else if (!range.cursor.hasSelection() && range.format.hasProperty(QTextFormat::FullWidthSelection)
-                       && block.contains(range.cursor.position())) {
-                const QTextLine line = layout->lineForTextPosition(range.cursor.position() - position);
-                QTextLayout::FormatRange whole{line.textStart(), line.textLength(), range.format};
-                if (whole.start + whole.length == length - 1)
-                    ++whole.length;
-                selections.append(whole);
-            }
-        }
-        drawBackdrop(painter, block, offset, layout->lineCount() > 0 ? layout->lineAt(0) : QTextLine(), offset,
-                     context);
-        painter->setPen(context.palette.color(QPalette::Text));
-        layout->draw(painter, QPointF(), selections, clip & textArea);
-        int cursor = context.cursorPosition;
-        if (cursor < -1 && !layout->preeditAreaText().isEmpty())
-            cursor = layout->preeditAreaPosition() - (cursor + 2) + position;
-        if (cursor >= position && cursor < position + length)
-            layout->drawCursor(painter, QPointF(), cursor - position, m_cursorWidth);
+        drawParagraph(painter, block, offset, context, clip & textArea);
     }
     reportSize();
+}
+
+void DocumentLayout::drawParagraph(QPainter *painter, const QTextBlock &block, const QPointF &offset,
+                                   const PaintContext &context, const QRectF &clip) const
+{
+    QTextLayout *layout = block.layout();
+    // Its place in the document, as the stock layout keeps it; drawing adds it to the
+    // origin given.
+    layout->setPosition(offset);
+    const int position = block.position();
+    const int length = block.length();
+
+    QList<QTextLayout::FormatRange> selections;
+    for (const Selection &range : context.selections) {
+        const int start = range.cursor.selectionStart() - position;
+        const int end = range.cursor.selectionEnd() - position;
+        if (start < length && end > 0 && end > start) {
+            selections.append(QTextLayout::FormatRange{start, end - start, range.format});
+        } else if (!range.cursor.hasSelection() && range.format.hasProperty(QTextFormat::FullWidthSelection)
+                   && block.contains(range.cursor.position())) {
+            const QTextLine line = layout->lineForTextPosition(range.cursor.position() - position);
+            QTextLayout::FormatRange whole{line.textStart(), line.textLength(), range.format};
+            if (whole.start + whole.length == length - 1)
+                ++whole.length;
+            selections.append(whole);
+        }
+    }
+    drawBackdrop(painter, block, offset, layout->lineCount() > 0 ? layout->lineAt(0) : QTextLine(), offset,
+                 context);
+    painter->setPen(context.palette.color(QPalette::Text));
+    layout->draw(painter, QPointF(), selections, clip);
+    int cursor = context.cursorPosition;
+    if (cursor < -1 && !layout->preeditAreaText().isEmpty())
+        cursor = layout->preeditAreaPosition() - (cursor + 2) + position;
+    if (cursor >= position && cursor < position + length)
+        layout->drawCursor(painter, QPointF(), cursor - position, m_cursorWidth);
 }
 
 void DocumentLayout::drawPieces(QPainter *painter, const QTextBlock &block, ParagraphPieces &pieces,

@@ -136,6 +136,11 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block, qreal *widest) const
     BreakRules rules;
     rules.wrap = wrap;
     rules.top = format.topMargin();
+    WordProbe probe;
+    if (wrap) {
+        probe = wordProbe(block);
+        rules.probe = &probe;
+    }
     const BrokenLines lines = breakLines(*layout, paragraphShape(block, option), rules);
     if (widest)
         *widest = std::max(*widest, lines.width);
@@ -170,11 +175,26 @@ ParagraphPieces *DocumentLayout::piecesOf(const QTextBlock &block) const
     return paragraph.pieces.get();
 }
 
+WordProbe DocumentLayout::wordProbe(const QTextBlock &block) const
+{
+    WordProbe probe;
+    probe.text = block.text();
+    probe.tables = m_advances;
+    const QFont base = document()->defaultFont();
+    for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        probe.runs.push_back(
+            {fragment.position() - block.position(), m_advances->indexOf(fragment.charFormat().font().resolve(base))});
+    }
+    return probe;
+}
+
 PieceSource DocumentLayout::pieceSource(const QTextBlock &block) const
 {
     const QTextBlockFormat format = block.blockFormat();
     PieceSource s;
-    s.text = block.text();
+    s.probe = wordProbe(block);
+    s.text = s.probe.text;
     s.font = document()->defaultFont();
     s.option = paragraphOption(block);
     for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {

@@ -64,11 +64,13 @@ BrokenLines breakLines(QTextLayout &layout, const ParagraphShape &shape, const B
         const bool wordsOnly = r.wordsOnly;
         const qreal indent = rules.firstLine && r.lines == 0 ? shape.firstIndent : 0;
         const qreal width = shape.available - indent;
-        // Qt measures the shaped glyphs, overhangs included. Its search for the end of a word
-        // longer than the line grows with the square of the word's length; a long paragraph's
-        // pieces bound it.
-        if (rules.wrap)
-            setMode(wordsOnly ? QTextOption::WordWrap : QTextOption::WrapAtWordBoundaryOrAnywhere);
+        // Qt measures the shaped glyphs, overhangs included.
+        if (rules.wrap && wordsOnly)
+            setMode(QTextOption::WordWrap);
+        else if (rules.wrap)
+            setMode(rules.probe && rules.probe->longWordAt(rules.offset + line.textStart(), width)
+                        ? QTextOption::WrapAnywhere
+                        : QTextOption::WrapAtWordBoundaryOrAnywhere);
         line.setLineWidth(width);
         if (fixed64(line.naturalTextWidth()) > width) {
             if (rules.wrap) {

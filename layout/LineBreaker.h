@@ -3,6 +3,8 @@
 // The one place where a paragraph's lines are broken and placed, for a paragraph laid out
 // whole and for each piece of a long one alike.
 
+#include "layout/Advances.h"
+
 #include <QTextLayout>
 
 #include <memory>
@@ -36,6 +38,12 @@ struct BreakRules
     qreal top = 0;          // where the first line stands
     int cut = -1;           // >= 0: a line ending past this many characters is left out
     bool wordsOnly = false; // a line before did not fit its room: the rest breaks at words
+    // The paragraph's text and fonts, and where the layout's text starts in it: a line that
+    // starts with a word longer than the line is broken anywhere, without Qt's search for
+    // the word's end (which grows with the square of its length, and makes the line as high
+    // as the largest character of the rest of the word). Without one, Qt's own rule.
+    const WordProbe *probe = nullptr;
+    int offset = 0;
 };
 
 // What the lines laid out came to.
@@ -50,10 +58,11 @@ struct BrokenLines
 };
 
 // Lays out the layout's lines (its text, formats and text option set) to the shape: words
-// longer than a line break anywhere, a line whose last glyph overhangs its room counts as
-// too wide, tabs and directions are Qt's. A line with no room for its text is as wide as its
-// text and broken anywhere, and the rest break at words only, as in the stock layout. A
-// line left out by the cut stays in the layout, out of sight.
+// longer than a line break anywhere (see BreakRules::probe), a line whose last glyph
+// overhangs its room counts as too wide, tabs and directions are Qt's. A line with no room
+// for its text is as wide as its text and broken anywhere, and the rest break at words
+// only, as in the stock layout. A line left out by the cut stays in the layout, out of
+// sight.
 BrokenLines breakLines(QTextLayout &layout, const ParagraphShape &shape, const BreakRules &rules);
 
 // The first of a layout's first lines whose rectangle holds y: where lines overlap (a

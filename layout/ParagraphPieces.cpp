@@ -229,6 +229,8 @@ ParagraphPieces::Piece ParagraphPieces::makePiece(int start, bool wordsOnly, con
         rules.firstLine = start == 0;
         rules.cut = last ? -1 : end - start - CutMargin;
         rules.wordsOnly = wordsOnly;
+        rules.probe = &m_source.probe;
+        rules.offset = start;
         const BrokenLines lines = breakLines(*layout, m_source.shape, rules);
         // A line longer than the piece (a very wide window, a tiny font): a longer piece.
         if (lines.lines == 0 && !last)

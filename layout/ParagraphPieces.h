@@ -26,6 +26,7 @@ struct PieceSource
     QList<QTextLayout::FormatRange> formats; // the characters' formats over the whole text
     QTextOption option;                       // direction, alignment, tabs
     ParagraphShape shape;
+    WordProbe probe;                          // of the whole text
     qreal top = 0;                            // the paragraph's space above
     qreal lineSpacing = 0;                    // for estimates of what is not laid out yet
     qreal charWidth = 0;

@@ -41,9 +41,12 @@ void TForm1::FormActivate()
     // Typing that reached the editor before its window was first activated is the user's:
     // it stays a change to ask about. (A command-line file replaces it.)
     const bool changedBefore = first && memo1->Modified() && CommandLineFile.isEmpty();
+    bool recovered = false;
     if (first) {
         Document = DocumentState();
-        if (!CommandLineFile.isEmpty()) {
+        // A recovered document takes the command-line file's place.
+        recovered = recoverLeftDocument();
+        if (!recovered && !CommandLineFile.isEmpty()) {
             Document = DocumentState::argument(CommandLineFile);
             memo1->Lines().LoadFromFile(CommandLineFile);
             Document = DocumentState::readFrom(CommandLineFile);
@@ -70,6 +73,7 @@ void TForm1::FormActivate()
     memo1SelectionChange();
     if (first) {
         FontListFilled = true;
-        memo1->setModified(changedBefore);
+        // A recovered document is as unsaved as it was.
+        memo1->setModified(changedBefore || recovered);
     }
 }

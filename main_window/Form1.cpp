@@ -177,6 +177,7 @@ void TForm1::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    endRecovery();
     QMainWindow::closeEvent(event);
 }
 

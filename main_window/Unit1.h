@@ -13,6 +13,9 @@
 #include <QString>
 
 struct FormatBarState;
+namespace recovery {
+class CopyKeeper;
+}
 namespace status {
 class ActivityWatch;
 }
@@ -129,6 +132,9 @@ public:
     void Exit1Click();
     void PrinterSetup1Click();
     void Print1Click();
+    // Keeps recovery copies of the unsaved document through keeper, taking it over; the
+    // first activation offers the copies earlier runs left. Without one, nothing is kept.
+    void keepRecoveryCopies(recovery::CopyKeeper *keeper);
 
     // --- Editing (editing/) -----------------------------------------------------------------
     void Undo1Click();
@@ -204,6 +210,13 @@ private: // application shell (main_window/)
 
     QWidget *m_rulerClient = nullptr;        // CoolBar1's client area: the markers' parent
     plat::TKeyPreview *m_keyPreview = nullptr; // FormKeyDown first; the menu's keys to the menu
+
+private: // document files (document/)
+    // Offers the copies earlier runs left, once; true when one was read into the editor.
+    bool recoverLeftDocument();
+    // The run ends as the user chose: its recovery copy goes.
+    void endRecovery();
+    recovery::CopyKeeper *m_recovery = nullptr; // a child of the window
 
 private: // editing (editing/)
     void createFindDialogs();

@@ -77,6 +77,8 @@ public:
     // Replaces the content with the file's: RTF, else plain text. Raises Error with
     // "Cannot open file %s" or "Failed to Load Stream".
     void LoadFromFile(const QString &path);
+    // The same for a file's bytes already read. Raises Error with "Failed to Load Stream".
+    void LoadFromStream(QByteArray data);
     // Writes the content as RTF, replacing the file only once it is complete. Raises Error
     // with "Cannot create file %s" or "Failed to Save Stream".
     void SaveToFile(const QString &path);
@@ -188,6 +190,8 @@ signals:
     // The format of the selection, or of the text typed next, changed where it stands.
     void OnFormatChange();
     void OnMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
+    // The editor holds another document object: a file or a stream was read into it.
+    void documentReplaced();
 
 private slots:
     // Qt's text control asks for a place to be shown, or repaints a place.

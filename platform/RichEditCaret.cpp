@@ -15,6 +15,7 @@
 
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace plat {
 
@@ -151,12 +152,13 @@ void TRichEdit::contextMenuEvent(QContextMenuEvent *event)
     event->setAccepted(atCaret.isAccepted());
 }
 
-bool TRichEdit::Private::moveByLines(QKeyEvent *event)
+namespace {
+
+enum class Move { Up, Down, PageUp, PageDown, Home, End };
+
+// The move a key asks for, and whether it selects; none for other keys.
+std::optional<Move> moveOf(QKeyEvent *event, bool *select)
 {
-    const textlayout::DocumentLayout *own = layout();
-    if (!own || !own->anyPieces())
-        return false;
-    enum class Move { Up, Down, PageUp, PageDown, Home, End };
     struct Key
     {
         QKeySequence::StandardKey move;
@@ -171,133 +173,141 @@ bool TRichEdit::Private::moveByLines(QKeyEvent *event)
         {QKeySequence::MoveToStartOfLine, QKeySequence::SelectStartOfLine, Move::Home},
         {QKeySequence::MoveToEndOfLine, QKeySequence::SelectEndOfLine, Move::End},
     };
-    const Key *key = nullptr;
-    bool select = false;
     for (const Key &k : keys) {
         if (event->matches(k.move) || event->matches(k.select)) {
-            key = &k;
-            select = event->matches(k.select);
-            break;
+            *select = event->matches(k.select);
+            return k.what;
         }
     }
-    if (!key)
-        return false;
+    return std::nullopt;
+}
 
+} // namespace
+
+// A display line: its paragraph and number there.
+struct TRichEdit::Private::Spot
+{
+    QTextBlock block;
+    int line = 0;
+};
+
+int TRichEdit::Private::lastLine(const QTextBlock &block) const
+{
+    lineAt(block, INT_MAX); // lays a paragraph in pieces out to its end: the count is exact then
+    return std::max(0, lineCount(block) - 1);
+}
+
+bool TRichEdit::Private::stepLine(Spot &s, int direction) const
+{
+    if (direction < 0) {
+        if (s.line > 0) {
+            --s.line;
+            return true;
+        }
+        const QTextBlock before = s.block.previous();
+        if (!before.isValid())
+            return false;
+        s = {before, lastLine(before)};
+        return true;
+    }
+    if (lineAt(s.block, s.line + 1).isValid()) {
+        ++s.line;
+        return true;
+    }
+    const QTextBlock after = s.block.next();
+    if (!after.isValid())
+        return false;
+    s = {after, 0};
+    return true;
+}
+
+qreal TRichEdit::Private::lineTop(const Spot &s) const
+{
+    const textlayout::DocumentLayout::LineRef ref = lineAt(s.block, s.line);
+    return doc()->documentLayout()->blockBoundingRect(s.block).top() + ref.top + (ref.isValid() ? ref.line.y() : 0);
+}
+
+// Where Home or End takes the caret on the spot's line; -1 when that line is unknown.
+int TRichEdit::Private::lineEnd(const Spot &spot, bool home) const
+{
+    const textlayout::DocumentLayout::LineRef ref = lineAt(spot.block, spot.line);
+    if (!ref.isValid())
+        return -1;
+    const int start = spot.block.position() + ref.offset + ref.line.textStart();
+    if (home)
+        return start;
+    if (!lineAt(spot.block, spot.line + 1).isValid())
+        return spot.block.position() + spot.block.length() - 1;
+    // Before the space the line breaks at, which shows at its end.
+    int target = start + ref.line.textLength();
+    if (ref.line.textLength() > 0 && doc()->characterAt(target - 1).isSpace())
+        --target;
+    return target;
+}
+
+// Where Up, Down, Page Up or Page Down take the caret from the spot, towards goalX.
+int TRichEdit::Private::lineStep(Spot spot, int direction, bool page, int position) const
+{
+    bool moved = false;
+    if (!page) {
+        moved = stepLine(spot, direction);
+    } else {
+        // By lines to the first a page away, as the control pages; the view follows a page
+        // only when there was a page to go.
+        const qreal height = q->viewport()->height();
+        const qreal from = lineTop(spot);
+        bool paged = false;
+        while (!paged && stepLine(spot, direction)) {
+            moved = true;
+            paged = std::abs(lineTop(spot) - from) >= height;
+        }
+        if (paged)
+            q->verticalScrollBar()->triggerAction(direction < 0 ? QAbstractSlider::SliderPageStepSub
+                                                                : QAbstractSlider::SliderPageStepAdd);
+    }
+    if (!moved)
+        return position;
+    const textlayout::DocumentLayout::LineRef ref = lineAt(spot.block, spot.line);
+    const qreal x = goalX - doc()->documentLayout()->blockBoundingRect(spot.block).left();
+    return spot.block.position() + (ref.isValid() ? ref.offset + ref.line.xToCursor(x) : 0);
+}
+
+bool TRichEdit::Private::moveByLines(QKeyEvent *event)
+{
+    const textlayout::DocumentLayout *own = layout();
+    if (!own || !own->anyPieces())
+        return false;
+    bool select = false;
+    const std::optional<Move> move = moveOf(event, &select);
+    if (!move)
+        return false;
     QTextCursor cursor = q->textCursor();
     const int position = cursor.position();
-    // A display line: its paragraph and number there.
-    struct Spot
-    {
-        QTextBlock block;
-        int line = 0;
-    };
     Spot spot{cursor.block(), 0};
     spot.line = lineFor(spot.block, position - spot.block.position()).number;
-    const auto lastLine = [this](const QTextBlock &block) {
-        lineAt(block, INT_MAX); // lays a paragraph in pieces out to its end: the count is exact then
-        return std::max(0, lineCount(block) - 1);
-    };
-    const auto step = [&](Spot &s, int direction) {
-        if (direction < 0) {
-            if (s.line > 0) {
-                --s.line;
-                return true;
-            }
-            const QTextBlock before = s.block.previous();
-            if (!before.isValid())
-                return false;
-            s = {before, lastLine(before)};
-            return true;
-        }
-        if (lineAt(s.block, s.line + 1).isValid()) {
-            ++s.line;
-            return true;
-        }
-        const QTextBlock after = s.block.next();
-        if (!after.isValid())
-            return false;
-        s = {after, 0};
-        return true;
-    };
-
     // Qt's control does it where no paragraph in pieces is involved.
-    const bool involved = [&] {
-        if (own->inPieces(spot.block))
-            return true;
-        switch (key->what) {
-        case Move::Up:
-            return spot.line == 0 && own->inPieces(spot.block.previous());
-        case Move::Down:
-            return spot.line == lastLine(spot.block) && own->inPieces(spot.block.next());
-        case Move::PageUp:
-        case Move::PageDown:
-            return true;
-        default:
-            return false;
-        }
-    }();
+    const bool involved = own->inPieces(spot.block) || *move == Move::PageUp || *move == Move::PageDown
+                          || (*move == Move::Up && spot.line == 0 && own->inPieces(spot.block.previous()))
+                          || (*move == Move::Down && own->inPieces(spot.block.next()) && spot.line == lastLine(spot.block));
     if (!involved)
         return false;
-
-    const QAbstractTextDocumentLayout *documentLayout = doc()->documentLayout();
-    const auto top = [&](const Spot &s) {
-        const textlayout::DocumentLayout::LineRef ref = lineAt(s.block, s.line);
-        return documentLayout->blockBoundingRect(s.block).top() + ref.top + (ref.isValid() ? ref.line.y() : 0);
-    };
     if (goalX < 0) {
         const QTextBlock block = cursor.block();
         const textlayout::DocumentLayout::LineRef ref = lineFor(block, position - block.position());
-        goalX = documentLayout->blockBoundingRect(block).left()
+        goalX = doc()->documentLayout()->blockBoundingRect(block).left()
                 + (ref.isValid() ? ref.line.cursorToX(position - block.position() - ref.offset) : 0);
     }
-
-    int target = position;
-    const int direction = key->what == Move::Up || key->what == Move::PageUp ? -1 : 1;
-    if (key->what == Move::Home || key->what == Move::End) {
-        const textlayout::DocumentLayout::LineRef ref = lineAt(spot.block, spot.line);
-        if (!ref.isValid())
-            return false;
-        const int start = spot.block.position() + ref.offset + ref.line.textStart();
-        if (key->what == Move::Home) {
-            target = start;
-        } else if (!lineAt(spot.block, spot.line + 1).isValid()) {
-            target = spot.block.position() + spot.block.length() - 1;
-        } else {
-            // Before the space the line breaks at, which shows at its end.
-            target = start + ref.line.textLength();
-            if (ref.line.textLength() > 0 && doc()->characterAt(target - 1).isSpace())
-                --target;
-        }
-    } else {
-        bool moved = false;
-        if (key->what == Move::Up || key->what == Move::Down) {
-            moved = step(spot, direction);
-        } else {
-            // By lines to the first a page away, as the control pages; the view follows a
-            // page only when there was a page to go.
-            const qreal page = q->viewport()->height();
-            const qreal from = top(spot);
-            bool paged = false;
-            while (!paged && step(spot, direction)) {
-                moved = true;
-                paged = std::abs(top(spot) - from) >= page;
-            }
-            if (paged)
-                q->verticalScrollBar()->triggerAction(direction < 0 ? QAbstractSlider::SliderPageStepSub
-                                                                    : QAbstractSlider::SliderPageStepAdd);
-        }
-        if (moved) {
-            const textlayout::DocumentLayout::LineRef ref = lineAt(spot.block, spot.line);
-            const qreal x = goalX - documentLayout->blockBoundingRect(spot.block).left();
-            target = spot.block.position() + (ref.isValid() ? ref.offset + ref.line.xToCursor(x) : 0);
-        }
-    }
+    const bool lineEnds = *move == Move::Home || *move == Move::End;
+    const int direction = *move == Move::Up || *move == Move::PageUp ? -1 : 1;
+    const int target = lineEnds ? lineEnd(spot, *move == Move::Home)
+                                : lineStep(spot, direction, *move == Move::PageUp || *move == Move::PageDown, position);
+    if (target < 0)
+        return false;
     cursor.setPosition(target, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
-    const bool keepGoal = key->what != Move::Home && key->what != Move::End;
-    movingByLines = keepGoal;
+    movingByLines = !lineEnds;
     q->setTextCursor(cursor);
     movingByLines = false;
-    if (!keepGoal)
+    if (lineEnds)
         goalX = -1;
     return true;
 }

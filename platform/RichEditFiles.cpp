@@ -14,6 +14,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace plat {
 
@@ -48,7 +49,11 @@ void TRichEditLines::LoadFromFile(const QString &path)
     if (file.error() != QFileDevice::NoError)
         throw Error(QStringLiteral("Failed to Load Stream"));
     file.close();
+    LoadFromStream(std::move(data));
+}
 
+void TRichEditLines::LoadFromStream(QByteArray data)
+{
     TRichEdit::Private *d = m_edit->d.get();
     // The read is no undo step, and the editor's old document stays until it succeeded.
     auto document = std::make_unique<QTextDocument>();
@@ -90,6 +95,7 @@ void TRichEditLines::LoadFromFile(const QString &path)
         loaded->setModified(false);
     }
     d->reportSelection();
+    emit m_edit->documentReplaced();
 }
 
 void TRichEditLines::SaveToFile(const QString &path)

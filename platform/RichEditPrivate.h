@@ -109,6 +109,12 @@ public:
     // Moves the caret by display lines or to a line's ends where a paragraph in pieces is
     // involved; false when Qt's control does it.
     bool moveByLines(QKeyEvent *event);
+    struct Spot;
+    int lastLine(const QTextBlock &block) const; // the number of its last line
+    bool stepLine(Spot &spot, int direction) const; // to the line above or below; false at the ends
+    qreal lineTop(const Spot &spot) const; // in the document
+    int lineEnd(const Spot &spot, bool home) const;
+    int lineStep(Spot spot, int direction, bool page, int position) const;
     int preeditCursor = 0;    // in the text an input method is composing
     qreal goalX = -1;         // where Up and Down aim, in the document
     bool movingByLines = false;

@@ -9,7 +9,9 @@
 #include <string_view>
 
 // The handlers of the destinations that hold no text of the document: each is given the
-// text and the words of the groups it reads. Internal to the library.
+// text and the words of the groups it reads. A new destination is a Dest value, a handler
+// derived from Destination, its place in the reader's table of handlers and the word that
+// begins it (Reader::beginDestination). Internal to the library.
 namespace rtf::reader {
 
 // A destination's reading. This one takes nothing: skipped groups, and \upr's text, which

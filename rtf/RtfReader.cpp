@@ -49,52 +49,7 @@ Reader::Reader(QTextDocument *document, const ReadOptions &options)
         set(dest, m_lists);
 }
 
-void Reader::run(std::string_view data)
-{
-    Tokenizer tokenizer(data);
-    m_tokenizer = &tokenizer;
-    const auto forgetTokenizer = qScopeGuard([this] { m_tokenizer = nullptr; });
-    m_state.groups.reserve(64);
-    m_state.groups.emplace_back();
-    // The whole read is one change of the document.
-    const EditBlock block(m_body.cursor());
-    m_body.begin();
-    updateCodePage();
-
-    // The first group is the document itself.
-    Token t = tokenizer.next();
-    Q_ASSERT(t.type == Token::GroupOpen);
-
-    while (!m_done) {
-        tokenizer.next(t);
-        switch (t.type) {
-        case Token::End:
-            m_done = true;
-            break;
-        case Token::GroupOpen:
-            openGroup();
-            break;
-        case Token::GroupClose:
-            closeGroup();
-            break;
-        case Token::ControlWord:
-            controlWord(t);
-            break;
-        case Token::ControlSymbol:
-            controlSymbol(t);
-            break;
-        case Token::Hex:
-            hex(t);
-            break;
-        case Token::Text:
-            text(t);
-            break;
-        }
-    }
-    m_body.finish();
-}
-
-void Reader::openGroup()
+inline void Reader::openGroup()
 {
     m_body.flushLead();
     m_groupFresh = true;
@@ -113,7 +68,7 @@ void Reader::openGroup()
     groups.back().ownsDest = false;
 }
 
-void Reader::closeGroup()
+inline void Reader::closeGroup()
 {
     m_body.flushLead();
     m_starPending = false;
@@ -158,7 +113,7 @@ bool Reader::takeFallback(Token &t, Word word)
     return true;
 }
 
-void Reader::text(Token &t)
+inline void Reader::text(Token &t)
 {
     m_starPending = false;
     m_groupFresh = false;
@@ -170,7 +125,7 @@ void Reader::text(Token &t)
         destination().text(t.text);
 }
 
-void Reader::hex(Token &t)
+inline void Reader::hex(Token &t)
 {
     m_starPending = false;
     m_groupFresh = false;
@@ -178,7 +133,7 @@ void Reader::hex(Token &t)
         destination().byte(t.byte);
 }
 
-void Reader::controlSymbol(Token &t)
+inline void Reader::controlSymbol(Token &t)
 {
     m_body.flushLead();
     m_starPending = false;
@@ -219,7 +174,8 @@ void Reader::controlSymbol(Token &t)
     }
 }
 
-// Inline: most words of a document are \uN.
+// The token handlers are inline, in the loop that reads the tokens (run()); most words of a
+// document are \uN.
 inline void Reader::unicode(const Token &t)
 {
     // RTF 1.9.1: \uN is a signed 16-bit number.
@@ -238,7 +194,7 @@ inline void Reader::unicode(const Token &t)
     m_fallback = fallback;
 }
 
-void Reader::controlWord(Token &t)
+inline void Reader::controlWord(Token &t)
 {
     m_body.flushLead();
     const bool star = m_starPending;
@@ -285,6 +241,51 @@ void Reader::controlWord(Token &t)
     case WordKind::Symbol:
         break; // taken above
     }
+}
+
+void Reader::run(std::string_view data)
+{
+    Tokenizer tokenizer(data);
+    m_tokenizer = &tokenizer;
+    const auto forgetTokenizer = qScopeGuard([this] { m_tokenizer = nullptr; });
+    m_state.groups.reserve(64);
+    m_state.groups.emplace_back();
+    // The whole read is one change of the document.
+    const EditBlock block(m_body.cursor());
+    m_body.begin();
+    updateCodePage();
+
+    // The first group is the document itself.
+    Token t = tokenizer.next();
+    Q_ASSERT(t.type == Token::GroupOpen);
+
+    while (!m_done) {
+        tokenizer.next(t);
+        switch (t.type) {
+        case Token::End:
+            m_done = true;
+            break;
+        case Token::GroupOpen:
+            openGroup();
+            break;
+        case Token::GroupClose:
+            closeGroup();
+            break;
+        case Token::ControlWord:
+            controlWord(t);
+            break;
+        case Token::ControlSymbol:
+            controlSymbol(t);
+            break;
+        case Token::Hex:
+            hex(t);
+            break;
+        case Token::Text:
+            text(t);
+            break;
+        }
+    }
+    m_body.finish();
 }
 
 // The words that speak of the whole document, or of the reading itself.

@@ -38,7 +38,12 @@ struct RunProps
 
 bool hasRightToLeft(QStringView text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x0590 && isRightToLeft(c.unicode()); });
+    // Every character is looked at, without a branch: the loop runs in vector steps.
+    const char16_t *chars = text.utf16();
+    unsigned found = 0;
+    for (qsizetype k = 0; k < text.size(); ++k)
+        found |= unsigned(isRightToLeft(chars[k]));
+    return found != 0;
 }
 
 struct FontEntry
@@ -62,7 +67,8 @@ public:
 
 private:
     void collect();
-    RunProps propsOf(const QTextFragment &fragment);
+    // Valid until the next format is met: collect() meets them all before the writing.
+    const RunProps &propsOf(const QTextFragment &fragment);
     RunProps propsOfBlock(const QTextBlock &block);
     RunProps makeProps(const QTextCharFormat &format);
     int fontIndex(const QString &name, int charset);
@@ -180,11 +186,11 @@ RunProps Writer::makeProps(const QTextCharFormat &format)
     return p;
 }
 
-RunProps Writer::propsOf(const QTextFragment &fragment)
+const RunProps &Writer::propsOf(const QTextFragment &fragment)
 {
     const int index = fragment.charFormatIndex();
-    auto it = m_props.find(index);
-    if (it == m_props.end())
+    auto it = m_props.constFind(index);
+    if (it == m_props.constEnd())
         it = m_props.insert(index, makeProps(fragment.charFormat()));
     return it.value();
 }

@@ -13,9 +13,12 @@ constexpr bool isEastAsian(char16_t c)
 
 // Hebrew, Arabic and the other right-to-left scripts: the characters \rtlch's associated
 // face, size and styles are for.
+// Without branches (the writer looks at every character with it): U+0590..U+08FF,
+// U+FB1D..U+FDFF and U+FE70..U+FEFF.
 constexpr bool isRightToLeft(char16_t c)
 {
-    return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFF);
+    return (char16_t(c - 0x0590) <= 0x08FF - 0x0590) | (char16_t(c - 0xFB1D) <= 0xFDFF - 0xFB1D)
+        | (char16_t(c - 0xFE70) <= 0xFEFF - 0xFE70);
 }
 
 } // namespace rtf

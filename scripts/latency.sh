@@ -9,7 +9,9 @@
 #     event loop meanwhile;
 #   - a keystroke at the top of the text, ten times ("x", then Backspace);
 #   - select all (Ctrl+A) and a click on the Bold button, twice;
-#   - idle once laid out: the share of one core over 10 s.
+#   - idle once laid out: the share of one core over 10 s;
+#   - with TYPING=<seconds>: typing without a pause (a key every 100 ms) at the top of the
+#     text for that long, a recovery copy being kept meanwhile: the longest busy stretches.
 # Each action's figure is the longest busy stretch of the main thread (from a return of poll()
 # to its next call) within 1.5 s after the action. strace costs a little on every system
 # call, so the figures are upper bounds.
@@ -24,6 +26,8 @@ xvfb=$!
 trap 'kill $editor_pid $xvfb 2>/dev/null || true; [ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
 sleep 1
 export DISPLAY=":$display"
+# The editor's recovery copies go to the run's own folder, not the user's.
+export XDG_STATE_HOME="$work/state"
 
 now() { date +%s.%N; }
 echo "start $(now)" >"$work/marks"
@@ -70,6 +74,16 @@ before=$(cpu)
 sleep 10
 after=$(cpu)
 echo "idle $before $after" >>"$work/marks"
+if [ "${TYPING:-0}" -gt 0 ]; then
+    echo "typing $(now)" >>"$work/marks"
+    end=$(( $(date +%s) + TYPING ))
+    while [ "$(date +%s)" -lt "$end" ]; do
+        xdotool key --window "$window" x
+        sleep 0.1
+    done
+    echo "typed $(now)" >>"$work/marks"
+    ls -l "$XDG_STATE_HOME/vemra-revo"
+fi
 
 python3 - "$work/trace" "$work/marks" "$pid" <<'EOF'
 import sys, datetime
@@ -115,4 +129,9 @@ bold = after('bold')
 print("select all, then Bold: " + ", ".join(f"{v:.1f}" for v in bold) + " ms")
 idle = [x for x in m if x[0] == 'idle'][0]
 print(f"idle once laid out: {(int(idle[2]) - int(idle[1])) / 1e7 / 10:.2f} % of one core over 10 s")
+typing = [x for x in m if x[0] == 'typing']
+if typing:
+    t0, t1 = clock(typing[0][1]), clock([x for x in m if x[0] == 'typed'][0][1])
+    during = sorted((b for s, b in busy if t0 <= s < t1), reverse=True)
+    print(f"typing for {t1 - t0:.0f} s, copies kept: longest busy stretches " + ", ".join(f"{v*1000:.1f}" for v in during[:5]) + " ms")
 EOF

@@ -12,6 +12,9 @@
 #include "platform/Application.h"
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
+#include "recovery/CopyFormat.h"
+#include "recovery/LeftCopies.h"
+#include "recovery/StateFolder.h"
 #include "status/Unit3.h"
 
 #include <QAbstractButton>
@@ -284,6 +287,15 @@ int main(int argc, char **argv)
     capture(QStringLiteral("error"), [] {
         Form1->memo1->Lines().LoadFromFile(QStringLiteral("/nonexistent/letter.rtf"));
     });
+    // The question at start when an earlier run left unsaved words behind.
+    {
+        QTemporaryDir state;
+        const recovery::CopyRecord record{QStringLiteral("letter.rtf"), QDir::current().filePath(QStringLiteral("letter.rtf")),
+                                          QDateTime::currentDateTimeUtc()};
+        recovery::writePrivateFile(state.filePath(QStringLiteral("left.rtf")),
+                                   recovery::sealCopy("{\\rtf1 Dear Ann}", record));
+        capture(QStringLiteral("recovery"), [&state] { recovery::offerLeftCopies(state.path()); });
+    }
 
     Form1->memo1->setModified(false);
     DestroyWindowSet();

@@ -92,6 +92,8 @@ bool X11Session::launch(const QString &program, const QStringList &arguments, co
     environment.insert(QStringLiteral("DISPLAY"), m_display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    if (home.isEmpty())
+        environment.insert(QStringLiteral("XDG_STATE_HOME"), m_stateHome.path());
     environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
     endWithTheTest(m_program);
     m_program.setProcessEnvironment(environment);

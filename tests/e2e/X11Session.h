@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
@@ -30,9 +31,12 @@ public:
     QString display() const { return m_display; }
 
     // Starts the program on the display in folder, with the given arguments; home, when
-    // given, is its home folder (and the XDG folders follow it).
+    // given, is its home folder (and the XDG folders follow it). Without one, its state (the
+    // recovery copies) goes to a folder of the session's own, the same for every launch.
     bool launch(const QString &program, const QStringList &arguments, const QString &folder,
                 const QString &home = QString());
+    // The state folder a launch without a home is given: its $XDG_STATE_HOME.
+    QString stateHome() const { return m_stateHome.path(); }
     QProcess &program() { return m_program; }
 
     struct TopLevel
@@ -67,5 +71,6 @@ private:
     QProcess m_program;
     QString m_display;
     QString m_whyNot;
+    QTemporaryDir m_stateHome;
     xcb_connection_t *m_connection = nullptr;
 };

@@ -12,14 +12,36 @@ using namespace textlayout;
 
 namespace {
 
-// A paragraph of kind: words, one long word, words in many sizes, or mixed directions.
+// The probe of long words over the source's text and formats, as the document layout
+// makes it.
+WordProbe probeOf(const PieceSource &s)
+{
+    auto tables = std::make_shared<AdvanceTables>();
+    WordProbe probe;
+    probe.text = s.text;
+    probe.runs.push_back({0, tables->indexOf(s.font)});
+    for (const QTextLayout::FormatRange &f : s.formats) {
+        probe.runs.push_back({f.start, tables->indexOf(f.format.font().resolve(s.font))});
+        probe.runs.push_back({f.start + f.length, tables->indexOf(s.font)});
+    }
+    probe.tables = tables;
+    return probe;
+}
+
+// A paragraph of kind: words, one long word, words in many sizes, one long word in many
+// sizes, or mixed directions.
 PieceSource source(const QString &kind, int length, qreal room)
 {
     PieceSource s;
     s.font = QFont(QStringLiteral("Arial"), 12);
     QRandomGenerator random(5);
     while (s.text.size() < length) {
-        if (kind == "long word") {
+        if (kind.startsWith("long word")) {
+            if (kind == "long word, sizes" && s.text.size() % 300 == 0) {
+                QTextCharFormat format;
+                format.setFontPointSize(8 + s.text.size() / 300 % 40);
+                s.formats.append({int(s.text.size()), 300, format});
+            }
             s.text += QChar(char16_t(u'a' + s.text.size() % 26));
             continue;
         }
@@ -40,6 +62,7 @@ PieceSource source(const QString &kind, int length, qreal room)
     s.shape.firstIndent = 20;
     s.lineSpacing = 18;
     s.charWidth = 7;
+    s.probe = probeOf(s);
     return s;
 }
 
@@ -63,6 +86,7 @@ QStringList wholeLines(const PieceSource &s)
     layout.setFormats(s.formats);
     BreakRules rules;
     rules.top = s.top;
+    rules.probe = &s.probe;
     const BrokenLines broken = breakLines(layout, s.shape, rules);
     QStringList out;
     for (int i = 0; i < broken.lines; ++i)
@@ -87,7 +111,7 @@ void TestPieces::sameAsOneLayout_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<qreal>("room");
-    for (const char *kind : {"words", "long word", "sizes", "mixed directions", "right to left"})
+    for (const char *kind : {"words", "long word", "sizes", "long word, sizes", "mixed directions", "right to left"})
         for (const qreal room : {120.0, 500.0})
             QTest::newRow(qPrintable(QStringLiteral("%1, %2 px").arg(kind).arg(room))) << QString(kind) << room;
     // More than a piece's characters fit on one line: pieces grow to hold a line.
@@ -121,6 +145,8 @@ void TestPieces::editsKeepTheRest_data()
     QTest::newRow("a letter in a long word") << "long word" << 5000 << 0 << "y";
     QTest::newRow("a space into a long word") << "long word" << 5000 << 0 << " ";
     QTest::newRow("a thousand characters replaced") << "sizes" << 4000 << 1000 << "short ";
+    // Lines of a long word are as high as their own characters, wherever a piece was cut.
+    QTest::newRow("a letter in a long word of many sizes") << "long word, sizes" << 6000 << 0 << "y";
 }
 
 void TestPieces::editsKeepTheRest()
@@ -141,6 +167,7 @@ void TestPieces::editsKeepTheRest()
         if (f.start >= at + removed)
             f.start += int(added.size()) - removed;
     pieces.edit(at, removed, int(added.size()), int(s.text.size()));
+    s.probe = probeOf(s);
     pieces.setSource(s);
     pieces.layoutAll();
     QCOMPARE(lines(pieces), wholeLines(s));

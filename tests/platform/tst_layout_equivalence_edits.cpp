@@ -16,13 +16,12 @@ using namespace equivalence;
 
 namespace {
 
-// One of the edits a user makes, at random, in a text of length characters; what it does is
-// put in *what.
-std::function<void(TRichEdit &)> randomEdit(QRandomGenerator &random, int length, QString *what)
+using Edit = std::function<void(TRichEdit &)>;
+
+// An edit of the text of the given kind (0 to 4) at at, of span characters.
+Edit randomTextEdit(QRandomGenerator &random, int kind, int length, int at, int span, QString *what)
 {
-    const int at = random.bounded(length + 1);
-    const int span = random.bounded(std::max(1, length - at) + 1);
-    switch (random.bounded(13)) {
+    switch (kind) {
     case 0: {
         const QString text = words(random, 8) + u' ';
         *what = QStringLiteral("type %1 chars at %2").arg(text.size()).arg(at);
@@ -47,6 +46,14 @@ std::function<void(TRichEdit &)> randomEdit(QRandomGenerator &random, int length
         *what = QStringLiteral("paste two paragraphs at %1").arg(at);
         return [=](TRichEdit &e) { QApplication::clipboard()->setText(text); e.setSelStart(at); e.PasteFromClipboard(); };
     }
+    }
+    return {};
+}
+
+// A change of formats (kinds 5 to 10) on span characters at at, a new width (11) or Undo.
+Edit randomFormatEdit(QRandomGenerator &random, int kind, int at, int span, QString *what)
+{
+    switch (kind) {
     case 5: {
         const plat::TFontStyles style(random.bounded(16));
         *what = QStringLiteral("style %1 on %2 chars at %3").arg(int(style)).arg(span).arg(at);
@@ -91,6 +98,16 @@ std::function<void(TRichEdit &)> randomEdit(QRandomGenerator &random, int length
         return [](TRichEdit &e) { e.Undo(); };
     }
     return {};
+}
+
+// One of the edits a user makes, at random, in a text of length characters; what it does is
+// put in *what.
+Edit randomEdit(QRandomGenerator &random, int length, QString *what)
+{
+    const int at = random.bounded(length + 1);
+    const int span = random.bounded(std::max(1, length - at) + 1);
+    const int kind = random.bounded(13);
+    return kind < 5 ? randomTextEdit(random, kind, length, at, span, what) : randomFormatEdit(random, kind, at, span, what);
 }
 
 } // namespace

@@ -72,6 +72,26 @@ std::function<void(TRichEdit &)> longParagraphEdit(QRandomGenerator &random, TRi
     return {};
 }
 
+// Cuts the first word of lines after the start of the paragraph of words to its first
+// letter, one line after the other, until the lines differ: the word then fits on the line
+// before, also where that line is the last one of a piece. The first difference.
+QString firstWordsCut(Pair &pair)
+{
+    QString movedUp;
+    const int words = int(pair.stock().GetTextBuf().indexOf(QStringLiteral(" \r\n"))) + 3; // the paragraph of words
+    for (int n = 0; n < 40 && movedUp.isEmpty(); ++n) {
+        const QList<int> starts = lineStarts(pair.stock().document());
+        const int line = int(std::lower_bound(starts.begin(), starts.end(), words + 1500) - starts.begin()) + n;
+        const int start = starts.value(line);
+        const int end = int(pair.stock().GetTextBuf().indexOf(u' ', start));
+        if (end - start < 2)
+            continue;
+        pair.apply([=](TRichEdit &e) { e.setSelStart(start + 1); e.setSelLength(end - start - 1); QTest::keyClick(&e, Qt::Key_Delete); });
+        movedUp = pair.lineDifference();
+    }
+    return movedUp;
+}
+
 } // namespace
 
 class TestLayoutEquivalenceLong : public QObject
@@ -145,20 +165,7 @@ void TestLayoutEquivalenceLong::longParagraphs()
     });
     lines += pair.lineDifference();
     looks.at(length / 2, 3000);
-    // A line's first word cut to a letter fits on the line before, also where that line is
-    // the last one of a piece.
-    QString movedUp;
-    const int words = int(pair.stock().GetTextBuf().indexOf(QStringLiteral(" \r\n"))) + 3; // the paragraph of words
-    for (int n = 0; n < 40 && movedUp.isEmpty(); ++n) {
-        const QList<int> starts = lineStarts(pair.stock().document());
-        const int line = int(std::lower_bound(starts.begin(), starts.end(), words + 1500) - starts.begin()) + n;
-        const int start = starts.value(line);
-        const int end = int(pair.stock().GetTextBuf().indexOf(u' ', start));
-        if (end - start < 2)
-            continue;
-        pair.apply([=](TRichEdit &e) { e.setSelStart(start + 1); e.setSelLength(end - start - 1); QTest::keyClick(&e, Qt::Key_Delete); });
-        movedUp = pair.lineDifference();
-    }
+    const QString movedUp = firstWordsCut(pair);
     // Without wrap, one layout each again; wrapped anew at another width, pieces again.
     pair.apply([](TRichEdit &e) { e.setWordWrap(false); });
     QString rewrapped = pair.lineDifference();

@@ -1,0 +1,230 @@
+#include "recovery/DocumentCapture.h"
+
+#include "rtf/DocumentScopes.h"
+#include "rtf/Rtf.h"
+
+#include <QFont>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+
+#include <algorithm>
+
+namespace recovery {
+
+namespace {
+
+// A format of its own with the same properties. The captured formats share their data with
+// the editor's thread, which may compute a format's cached hash at any time; the copy is
+// this thread's alone.
+QTextFormat ownCopy(const QTextFormat &shared)
+{
+    QTextFormat copy(shared.type());
+    const QMap<int, QVariant> properties = shared.properties();
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it)
+        copy.setProperty(it.key(), it.value());
+    return copy;
+}
+
+} // namespace
+
+std::unique_ptr<QTextDocument> Snapshot::rebuild() const
+{
+    auto document = std::make_unique<QTextDocument>();
+    document->setUndoRedoEnabled(false);
+    QFont font;
+    font.fromString(m_defaultFont);
+    document->setDefaultFont(font);
+
+    std::vector<QTextFormat> formats;
+    formats.reserve(size_t(m_formats.size()));
+    for (const QTextFormat &format : m_formats)
+        formats.push_back(ownCopy(format));
+    auto formatAt = [&](int index) {
+        return index >= 0 && size_t(index) < formats.size() ? formats[size_t(index)] : QTextFormat();
+    };
+    QHash<int, QTextList *> lists;
+
+    QTextCursor cursor(document.get());
+    const rtf::EditBlock block(cursor);
+    bool first = true;
+    for (const auto &paragraph : m_paragraphs) {
+        QTextBlockFormat blockFormat = formatAt(paragraph->format).toBlockFormat();
+        const int list = blockFormat.objectIndex();
+        blockFormat.clearProperty(QTextFormat::ObjectIndex);
+        const QTextCharFormat charFormat = formatAt(paragraph->charFormat).toCharFormat();
+        if (first) {
+            cursor.setBlockFormat(blockFormat);
+            cursor.setBlockCharFormat(charFormat);
+            first = false;
+        } else {
+            cursor.insertBlock(blockFormat, charFormat);
+        }
+        if (list >= 0 && m_lists.contains(list)) {
+            if (QTextList *made = lists.value(list))
+                made->add(cursor.block());
+            else
+                lists.insert(list, cursor.createList(ownCopy(m_lists.value(list)).toListFormat()));
+        }
+        qsizetype at = 0;
+        for (const Run &run : paragraph->runs) {
+            cursor.insertText(paragraph->text.sliced(at, run.length), formatAt(run.format).toCharFormat());
+            at += run.length;
+        }
+    }
+    return document;
+}
+
+QByteArray Snapshot::rtf() const
+{
+    return rtf::writeRtf(rebuild().get());
+}
+
+DocumentCapture::DocumentCapture(QTextDocument *document)
+    : m_document(document), m_blockCount(document->blockCount())
+{
+    // A document tells of its edits only once it has a layout; an editor's has one.
+    document->documentLayout();
+    m_connection = QObject::connect(document, &QTextDocument::contentsChange, document,
+                                    [this](int position, int removed, int added) {
+                                        contentsChanged(position, removed, added);
+                                    });
+    m_paragraphs.reserve(size_t(m_blockCount));
+}
+
+DocumentCapture::~DocumentCapture()
+{
+    QObject::disconnect(m_connection);
+}
+
+std::shared_ptr<const Snapshot::Paragraph> DocumentCapture::capture(const QTextBlock &block)
+{
+    auto paragraph = std::make_shared<Paragraph>();
+    paragraph->format = block.blockFormatIndex();
+    paragraph->charFormat = block.charFormatIndex();
+    paragraph->text.reserve(block.length() - 1);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment fragment = it.fragment();
+        paragraph->text += fragment.text();
+        paragraph->runs.push_back({fragment.length(), fragment.charFormatIndex()});
+    }
+    return paragraph;
+}
+
+bool DocumentCapture::step(const QDeadlineTimer &deadline)
+{
+    if (!m_document)
+        return false;
+    bool first = true;
+    auto timeLeft = [&] {
+        const bool left = first || !deadline.hasExpired();
+        first = false;
+        return left;
+    };
+    // The paragraphs that edits touched, then the rest of the document.
+    for (; m_firstStale < m_paragraphs.size(); ++m_firstStale) {
+        auto &paragraph = m_paragraphs[m_firstStale];
+        if (paragraph)
+            continue;
+        if (!timeLeft())
+            return false;
+        paragraph = capture(m_document->findBlockByNumber(int(m_firstStale)));
+        m_characters += paragraph->text.size() + 1;
+    }
+    for (QTextBlock block = m_document->findBlockByNumber(int(m_paragraphs.size())); block.isValid();
+         block = block.next()) {
+        if (!timeLeft())
+            return false;
+        m_paragraphs.push_back(capture(block));
+        m_characters += m_paragraphs.back()->text.size() + 1;
+        m_firstStale = m_paragraphs.size();
+    }
+    return true;
+}
+
+std::shared_ptr<const Snapshot> DocumentCapture::take()
+{
+    if (!m_document)
+        return nullptr;
+    // A last check that the account kept of the edits matches the document.
+    if (m_firstStale != m_paragraphs.size() || int(m_paragraphs.size()) != m_document->blockCount()
+        || m_characters != m_document->characterCount()) {
+        restart();
+        return nullptr;
+    }
+
+    auto snapshot = std::make_shared<Snapshot>();
+    snapshot->m_formats = m_document->allFormats();
+    for (const QTextFormat &format : std::as_const(snapshot->m_formats)) {
+        const int object = format.isBlockFormat() ? format.toBlockFormat().objectIndex() : -1;
+        if (object < 0 || snapshot->m_lists.contains(object))
+            continue;
+        if (const auto *list = qobject_cast<const QTextList *>(m_document->object(object)))
+            snapshot->m_lists.insert(object, list->format());
+    }
+    snapshot->m_defaultFont = m_document->defaultFont().toString();
+    snapshot->m_paragraphs = std::move(m_paragraphs);
+    m_paragraphs.clear();
+    m_firstStale = 0;
+    m_characters = 0;
+    return snapshot;
+}
+
+void DocumentCapture::contentsChanged(int position, int removed, int added)
+{
+    Q_UNUSED(removed); // the paragraph counts before and after say what went
+    const int count = m_document->blockCount();
+    const int delta = count - m_blockCount;
+    m_blockCount = count;
+    const int captured = int(m_paragraphs.size());
+    const int end = m_document->characterCount() - 1;
+    // Qt may report a range reaching past the end; the paragraphs it names are what count.
+    const int first = m_document->findBlock(std::clamp(position, 0, end)).blockNumber();
+    if (first < 0) {
+        restart();
+        return;
+    }
+    if (first >= captured)
+        return; // the capture gets there in its own time
+    // The paragraphs from first to lastNew now stand where first to lastOld stood; those
+    // after them are the same paragraphs as before.
+    const int lastNew = m_document->findBlock(std::clamp(position + added, 0, end)).blockNumber();
+    const int lastOld = lastNew - delta;
+    if (lastNew < first || lastOld < first - 1) {
+        restart();
+        return;
+    }
+    if (lastOld >= captured) {
+        forget(first, captured);
+        m_paragraphs.resize(size_t(first));
+    } else {
+        forget(first, lastOld + 1);
+        const auto from = m_paragraphs.begin() + first;
+        if (lastOld > lastNew)
+            m_paragraphs.erase(from, from + (lastOld - lastNew));
+        else if (lastNew > lastOld)
+            m_paragraphs.insert(from, size_t(lastNew - lastOld), nullptr);
+        std::fill(m_paragraphs.begin() + first, m_paragraphs.begin() + lastNew + 1, nullptr);
+    }
+    m_firstStale = std::min(m_firstStale, size_t(first));
+}
+
+void DocumentCapture::forget(int from, int to)
+{
+    for (int i = from; i < to; ++i)
+        if (const auto &paragraph = m_paragraphs[size_t(i)])
+            m_characters -= paragraph->text.size() + 1;
+}
+
+void DocumentCapture::restart()
+{
+    ++m_restarts;
+    m_paragraphs.clear();
+    m_firstStale = 0;
+    m_characters = 0;
+    if (m_document)
+        m_blockCount = m_document->blockCount();
+}
+
+} // namespace recovery
