@@ -8,17 +8,41 @@
 #include "layout/ParagraphPieces.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QColor>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
 
+#include <climits>
 #include <memory>
 #include <vector>
 
 
 namespace textlayout {
+
+// A mark over a range of a paragraph's text, drawn after the text: the view's own, never
+// part of the document.
+struct Decoration
+{
+    enum class Style { WavyUnderline };
+    int start = 0; // in the paragraph
+    int length = 0;
+    QColor color;
+    Style style = Style::WavyUnderline;
+};
+
+// What a layout asks for the paragraphs it paints.
+class Decorations
+{
+public:
+    virtual ~Decorations() = default;
+    // Adds the paragraph's decorations to out.
+    virtual void decorate(const QTextBlock &block, std::vector<Decoration> &out) = 0;
+    // The paragraphs (block numbers) a paint has just drawn.
+    virtual void painted(int /*firstBlock*/, int /*lastBlock*/) { }
+};
 
 // Lays out each paragraph with its own QTextLayout, only when it is shown or asked for; the
 // rest carry estimated heights until the background layout reaches them, visible ones first.
@@ -57,6 +81,10 @@ public:
     // True when the paragraph is laid out in pieces; the second, when some paragraph may be.
     bool inPieces(const QTextBlock &block) const;
     bool anyPieces() const { return m_anyPieces; }
+
+    // Drawn over the text from now on; not owned, null for none.
+    void setDecorations(Decorations *decorations) { m_decorations = decorations; }
+    Decorations *decorations() const { return m_decorations; }
 
     // Lays out every paragraph not laid out yet.
     void layoutAll();
@@ -161,6 +189,10 @@ private:
     void scheduleBackground() const;
     // Paragraph number of the first one not laid out at or after from; -1 if none.
     int nextPending(int from) const;
+    // The decorations of the paragraph's text [from, from + length), which layout shows
+    // from its own position 0 on; positions past skipAt there are skipLength further on.
+    void drawDecorations(QPainter *painter, const QTextBlock &block, const QTextLayout &layout, int from,
+                         int length, int skipAt = INT_MAX, int skipLength = 0) const;
     void drawBullet(QPainter *painter, const QTextBlock &block, const QTextLine &line, const QPointF &offset,
                     const PaintContext &context, const QTextCharFormat *selected) const;
     // What a paragraph shows besides its text: its background and its bullet beside its first
@@ -206,6 +238,7 @@ private:
     QElapsedTimer m_sinceReport;
     mutable bool m_sizeUnreported = false;
     int m_cursorWidth = 1;
+    Decorations *m_decorations = nullptr;
     mutable QTimer m_background;
 };
 

@@ -110,6 +110,7 @@ void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
         n = m_heights.at(clip.top() - margin);
         block = doc->findBlockByNumber(n);
     }
+    const int firstDrawn = n;
     for (; block.isValid(); block = block.next(), ++n) {
         prepare(block);
         const QPointF offset(margin, margin + m_heights.top(n));
@@ -121,6 +122,8 @@ void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
         }
         drawParagraph(painter, block, offset, context, clip & textArea);
     }
+    if (m_decorations)
+        m_decorations->painted(firstDrawn, n - 1);
     reportSize();
 }
 
@@ -153,6 +156,7 @@ void DocumentLayout::drawParagraph(QPainter *painter, const QTextBlock &block, c
                  context);
     painter->setPen(context.palette.color(QPalette::Text));
     layout->draw(painter, QPointF(), selections, clip);
+    drawDecorations(painter, block, *layout, 0, length);
     int cursor = context.cursorPosition;
     if (cursor < -1 && !layout->preeditAreaText().isEmpty())
         cursor = layout->preeditAreaPosition() - (cursor + 2) + position;
@@ -206,6 +210,7 @@ void DocumentLayout::drawPieces(QPainter *painter, const QTextBlock &block, Para
         }
         piece.layout->setPosition(origin);
         piece.layout->draw(painter, QPointF(), selections, clip);
+        drawDecorations(painter, block, *piece.layout, piece.start, piece.length, composedAt, composedLength);
         // Where one piece ends the next one's first line begins, but at the paragraph's end.
         const bool last = i + 1 == pieces.laidOut() && pieces.complete();
         int cursor = context.cursorPosition - start;

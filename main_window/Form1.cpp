@@ -124,6 +124,7 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
 
     connectHandlers();
     paceStatusTimer();
+    setUpSpelling();
     Timer1->setEnabled(true);
 
     plat::guarded([this] { FormCreate(); });

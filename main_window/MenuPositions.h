@@ -43,7 +43,7 @@ inline constexpr MenuPosition Font = menuPositionOf("Font1"), FontColor = menuPo
     Alignment = menuPositionOf("Alignment1");
 
 inline constexpr MenuPosition StatusBar = menuPositionOf("Statusbar2"),
-    Background = menuPositionOf("Background1");
+    Background = menuPositionOf("Background1"), CheckSpelling = menuPositionOf("CheckSpelling1");
 
 inline constexpr MenuPosition DateTime = menuPositionOf("DateTime1"), Symbols = menuPositionOf("Symbols1");
 

@@ -68,6 +68,7 @@ inline constexpr MenuRow MenuItems[] = {
 
     {3, 0, false, "Statusbar2", "Status bar", 0, plat::CheckImage, &TForm1::Statusbar2, nullptr, &TForm1::Statusbar2Click},
     {3, 1, false, "Background1", "Background", 0, 17, &TForm1::Background1, nullptr, &TForm1::Background1Click},
+    {3, 2, false, "CheckSpelling1", "Check Spelling", 0, plat::CheckImage, &TForm1::CheckSpelling1, nullptr, &TForm1::CheckSpelling1Click},
 
     {4, 0, false, "DateTime1", "Date/Time", 0, 19, &TForm1::DateTime1, nullptr, &TForm1::DateTime1Click},
     {4, 1, false, "Symbols1", "Symbols", 0, 20, &TForm1::Symbols1, nullptr, &TForm1::Symbols1Click},

@@ -19,6 +19,9 @@ class CopyKeeper;
 namespace status {
 class ActivityWatch;
 }
+namespace spelling {
+class EditorSpelling;
+}
 class QAction;
 class QComboBox;
 class QFrame;
@@ -59,7 +62,7 @@ public:
     QMenu *Alignment1 = nullptr;
     QAction *Left1 = nullptr, *Center1 = nullptr, *Right1 = nullptr;
     QMenu *View1 = nullptr;
-    QAction *Statusbar2 = nullptr, *Background1 = nullptr;
+    QAction *Statusbar2 = nullptr, *Background1 = nullptr, *CheckSpelling1 = nullptr;
     QMenu *Insert1 = nullptr;
     QAction *DateTime1 = nullptr, *Symbols1 = nullptr;
     QMenu *Help1 = nullptr;
@@ -193,6 +196,13 @@ public:
     void Background1Click();
     void About1Click();
 
+    // --- Spelling (spelling/) ---------------------------------------------------------------
+    void CheckSpelling1Click();
+    // The editor's context menu for a place of its text (a position in Qt's document):
+    // corrections of a marked word, else the edit commands.
+    QMenu *memo1ContextPopup(int Position);
+    spelling::EditorSpelling *Spelling() const { return m_spelling; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
@@ -242,6 +252,10 @@ private: // status (status/)
     // second otherwise.
     void paceStatusTimer();
     status::ActivityWatch *m_activity = nullptr;
+
+private: // spelling (spelling/)
+    void setUpSpelling();
+    spelling::EditorSpelling *m_spelling = nullptr;
 };
 
 // The main window's single instance, through which the secondary windows reach the editor.

@@ -8,8 +8,14 @@
 #include <QTextCharFormat>
 #include <QTextEdit>
 
+#include <functional>
 #include <memory>
 #include <utility>
+
+class QMenu;
+namespace textlayout {
+class Decorations;
+}
 
 namespace plat {
 
@@ -171,6 +177,14 @@ public:
     void finishLayout();
     // True when the background layout has reached every paragraph.
     bool layoutComplete() const;
+
+    // Marks the control's layout draws over the text, of this document and of those read
+    // later; not owned, null for none.
+    void setDecorations(textlayout::Decorations *decorations);
+    // Builds the context menu for a place of the text (a position in Qt's document: where the
+    // mouse is, or the caret when the menu is opened from the keyboard) instead of the
+    // control's own; the control shows it and deletes it. Null: the control's own.
+    void setContextMenuBuilder(std::function<QMenu *(int position)> builder);
 
     QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
 

@@ -7,6 +7,7 @@
 
 #include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -137,11 +138,28 @@ void TRichEdit::mouseDoubleClickEvent(QMouseEvent *event)
     }
 }
 
+void TRichEdit::setContextMenuBuilder(std::function<QMenu *(int)> builder)
+{
+    d->menuBuilder = std::move(builder);
+}
+
 void TRichEdit::contextMenuEvent(QContextMenuEvent *event)
 {
     // Opened from the keyboard, the menu opens at the caret.
     const QRectF caret = event->reason() == QContextMenuEvent::Keyboard ? d->pieceCaretRect(textCursor().position())
                                                                           : QRectF();
+    if (d->menuBuilder) {
+        const bool keyboard = event->reason() == QContextMenuEvent::Keyboard;
+        const QPoint at = !keyboard        ? event->pos()
+                          : caret.isValid() ? d->inViewport(caret).center().toPoint()
+                                            : cursorRect().center();
+        const int position = keyboard ? textCursor().position() : cursorForPosition(at).position();
+        const std::unique_ptr<QMenu> menu(d->menuBuilder(position));
+        if (menu)
+            menu->exec(viewport()->mapToGlobal(at));
+        event->accept();
+        return;
+    }
     if (!caret.isValid()) {
         d->showContextMenu(event);
         return;

@@ -18,6 +18,16 @@ void TRichEdit::Private::attachDocument()
     QObject::disconnect(contentsConnection);
     contentsConnection = QObject::connect(doc(), &QTextDocument::contentsChange, q,
                                           [this] { mapped.number = -1; });
+    if (textlayout::DocumentLayout *own = layout())
+        own->setDecorations(decorations);
+}
+
+void TRichEdit::setDecorations(textlayout::Decorations *decorations)
+{
+    d->decorations = decorations;
+    if (textlayout::DocumentLayout *own = d->layout())
+        own->setDecorations(decorations);
+    viewport()->update();
 }
 
 textlayout::DocumentLayout *TRichEdit::Private::layout() const

@@ -87,6 +87,8 @@ public:
     // ---- layout and line queries (RichEditLayout.cpp) ----
 
     void attachDocument();
+    textlayout::Decorations *decorations = nullptr;
+    std::function<QMenu *(int)> menuBuilder;
     textlayout::DocumentLayout *layout() const;
     // Lays the paragraph out if it is not yet; its lines are exact afterwards.
     void ensureLaidOut(const QTextBlock &block) const;

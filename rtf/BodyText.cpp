@@ -1,6 +1,7 @@
 #include "rtf/BodyText.h"
 
 #include "rtf/Indents.h"
+#include "rtf/Rtf.h"
 #include "rtf/Scripts.h"
 
 #include <QTextBlock>
@@ -88,6 +89,8 @@ RunFormat RunFormats::runFormat(const CharProps &chars) const
     run.strikeOut = chars.strike;
     run.hidden = chars.hidden;
     run.vertical = chars.vertical;
+    // Text not to be proofed takes the language that says so.
+    run.language = chars.noProof ? rtf::NoProofingLanguage : chars.language;
     run.color = colorAt(chars.color);
     // A highlight lies over the character's shading.
     run.background = colorAt(chars.highlight);

@@ -28,7 +28,7 @@ enum class Word {
     // character formatting
     Plain, Fs, Cf, B, I, Ul, UlVariant, UlNone, Strike, Dbch, NotDbch, Af, Afs,
     Super, Sub, NoSuperSub, Up, Dn, Highlight, Shading, Hidden,
-    RtlCh, LtrCh, Fcs, Ab, Ai,
+    RtlCh, LtrCh, Fcs, Ab, Ai, Lang, NoProof,
     // paragraph formatting
     Pard, Ql, Qc, Qr, Qj, Fi, Li, Ri, InTable,
     // breaks and symbols

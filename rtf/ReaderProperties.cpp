@@ -75,6 +75,9 @@ void Reader::toggle(Word word, bool on)
     case Word::Hidden:
         chars.hidden = on;
         break;
+    case Word::NoProof:
+        chars.noProof = on;
+        break;
     case Word::Super:
     case Word::Sub: {
         // \super0 and \sub0 end only their own kind, as \nosupersub ends both.
@@ -157,6 +160,9 @@ void Reader::charValue(Word word, const Token &t)
         break;
     case Word::Cf:
         chars.color = std::max(p, 0);
+        break;
+    case Word::Lang:
+        chars.language = t.hasParameter && p > 0 && p <= 0xFFFF ? p : -1;
         break;
     case Word::Highlight:
         chars.highlight = std::max(p, 0);

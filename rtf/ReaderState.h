@@ -48,6 +48,8 @@ struct CharProps
     bool strike = false;
     bool hidden = false;
     Vertical vertical = Vertical::Normal;
+    int language = -1; // \lang; -1: not given
+    bool noProof = false;
     // Given after \dbch: the face and size of East Asian characters.
     int asianFont = -1;
     int asianHalfPoints = -1;
@@ -75,6 +77,7 @@ struct CharPropsHash
         h = h * 31 + std::hash<int>()(c.rtlFont);
         h = h * 31 + std::hash<int>()(c.rtlHalfPoints);
         h = h * 31 + std::hash<int>()(c.rtlBold * 4 + c.rtlItalic * 2 + c.rtlRun);
+        h = h * 31 + std::hash<int>()(c.language * 2 + c.noProof);
         return h * 128 + (c.bold ? 1 : 0) + (c.italic ? 2 : 0) + (c.underline ? 4 : 0) + (c.strike ? 8 : 0)
             + (c.hidden ? 16 : 0) + int(c.vertical) * 32;
     }

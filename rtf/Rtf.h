@@ -17,7 +17,8 @@ class QTextDocumentFragment;
 //   automatic colour; the face's RTF character set: FontCharsetProperty (absent: default);
 //   highlight or shading: the background brush; superscript and subscript: the vertical
 //   alignment; hidden text: HiddenTextProperty (shown all the same: the layout cannot
-//   leave out part of a line).
+//   leave out part of a line); the language (\lang, a Windows language identifier, 1024 for
+//   text not to be proofed, \noproof): LanguageProperty (absent: none given).
 // - alignment: Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter or Qt::AlignJustify.
 // - indents: rtf/Indents.h.
 // - bullets: the block belongs to a QTextList of rtf::bulletListFormat() (rtf/Indents.h).
@@ -26,6 +27,8 @@ namespace rtf {
 
 inline constexpr int FontCharsetProperty = QTextFormat::UserProperty + 2;
 inline constexpr int HiddenTextProperty = QTextFormat::UserProperty + 3;
+inline constexpr int LanguageProperty = QTextFormat::UserProperty + 4;
+inline constexpr int NoProofingLanguage = 0x0400;
 
 struct ReadOptions
 {

@@ -39,6 +39,8 @@ RunFormat RunFormat::of(const QTextCharFormat &format)
         run.vertical = Vertical::Sub;
     run.color = colorOf(format, QTextFormat::ForegroundBrush);
     run.background = colorOf(format, QTextFormat::BackgroundBrush);
+    if (format.hasProperty(LanguageProperty))
+        run.language = format.intProperty(LanguageProperty);
     return run;
 }
 
@@ -80,6 +82,10 @@ void RunFormat::applyTo(QTextCharFormat &format) const
         format.setBackground(QColor(*background));
     else
         format.clearBackground();
+    if (language >= 0)
+        format.setProperty(LanguageProperty, language);
+    else
+        format.clearProperty(LanguageProperty);
 }
 
 size_t qHash(const RunFormat &run, size_t seed) noexcept
@@ -89,7 +95,7 @@ size_t qHash(const RunFormat &run, size_t seed) noexcept
     // An absent colour hashes apart from every colour: colours have 24 bits only.
     const qint64 color = run.color ? qint64(*run.color) : -1;
     const qint64 background = run.background ? qint64(*run.background) : -1;
-    return qHashMulti(seed, run.face, run.charset, run.points, flags, color, background);
+    return qHashMulti(seed, run.face, run.charset, run.points, flags, color, background, run.language);
 }
 
 } // namespace rtf

@@ -28,6 +28,7 @@ struct RunFormat
     Vertical vertical = Vertical::Normal;
     std::optional<QRgb> color; // absent: the automatic colour
     std::optional<QRgb> background; // absent: none
+    int language = -1; // a Windows language identifier; -1: none given
 
     static RunFormat of(const QTextCharFormat &format);
     // Sets these properties on format, clearing those absent here; format's others stay.

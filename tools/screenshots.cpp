@@ -15,6 +15,7 @@
 #include "recovery/CopyFormat.h"
 #include "recovery/LeftCopies.h"
 #include "recovery/StateFolder.h"
+#include "spelling/EditorSpelling.h"
 #include "status/Unit3.h"
 
 #include <QAbstractButton>
@@ -33,6 +34,9 @@
 #include <QScreen>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWindow>
 
@@ -187,6 +191,32 @@ void captureMenu(QMenu *menu, const QString &name, QMenu *submenu = nullptr)
     settle(100);
 }
 
+// The window with the context menu of the first marked word open under it.
+void captureCorrections(const QString &name)
+{
+    QTextDocument *document = Form1->memo1->document();
+    int at = -1;
+    for (QTextBlock b = document->begin(); b.isValid() && at < 0; b = b.next()) {
+        const auto marks = Form1->Spelling()->checker().marks(b);
+        if (!marks.empty())
+            at = b.position() + marks.front().start + 1;
+    }
+    if (at < 0) {
+        std::fprintf(stderr, "%s: no word is marked\n", qPrintable(name));
+        ++failures;
+        return;
+    }
+    QTextCursor cursor(document);
+    cursor.setPosition(at);
+    const QRect word = Form1->memo1->cursorRect(cursor);
+    std::unique_ptr<QMenu> menu(Form1->memo1ContextPopup(at));
+    menu->popup(Form1->memo1->viewport()->mapToGlobal(word.bottomLeft()));
+    settle();
+    save(Form1->frameGeometry().united(menu->geometry()), name);
+    menu->hide();
+    settle(100);
+}
+
 // A secondary window as its command shows it, the main window behind it.
 void captureSecondary(QAction *command, QWidget *window, const QString &name,
                       const std::function<void()> &prepare = {})
@@ -229,8 +259,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the main window did not come up\n");
         return 1;
     }
-    // The caret in the first line, so the bars show its formatting.
+    // The caret in the first line, so the bars show its formatting; the text checked.
     Form1->memo1->setSelStart(3);
+    Form1->Spelling()->waitForDictionaries();
+    waitFor([] { return Form1->Spelling()->checker().complete(); });
     shoot(Form1, QStringLiteral("main-window"));
 
     captureMenu(Form1->File1, QStringLiteral("menu-file"));
@@ -239,6 +271,7 @@ int main(int argc, char **argv)
     captureMenu(Form1->View1, QStringLiteral("menu-view"));
     captureMenu(Form1->Insert1, QStringLiteral("menu-insert"));
     captureMenu(Form1->Help1, QStringLiteral("menu-help"));
+    captureCorrections(QStringLiteral("spelling"));
 
     captureSecondary(Form1->DateTime1, Form4, QStringLiteral("date-time"), [] {
         Form4->ListBox1->setCurrentRow(5);

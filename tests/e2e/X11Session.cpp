@@ -213,6 +213,39 @@ bool X11Session::key(const QString &keys)
                    + keys.split(QLatin1Char(' '), Qt::SkipEmptyParts));
 }
 
+bool X11Session::click(Window window, int x, int y, int button)
+{
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window),
+                    QString::number(x), QString::number(y), QStringLiteral("click"), QString::number(button)});
+}
+
+X11Session::Picture X11Session::grab(Window window) const
+{
+    Picture picture;
+    xcb_get_geometry_reply_t *geometry =
+        xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+    if (!geometry)
+        return picture;
+    const int width = geometry->width;
+    const int height = geometry->height;
+    std::free(geometry);
+    xcb_get_image_reply_t *image = xcb_get_image_reply(
+        m_connection,
+        xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0, uint16_t(width), uint16_t(height), ~0u),
+        nullptr);
+    // Xvfb's screen of depth 24 keeps a pixel in 32 bits, blue in the lowest byte.
+    if (image && xcb_get_image_data_length(image) == width * height * 4) {
+        const auto *data = reinterpret_cast<const quint32 *>(xcb_get_image_data(image));
+        picture.width = width;
+        picture.height = height;
+        picture.pixels.reserve(width * height);
+        for (int i = 0; i < width * height; ++i)
+            picture.pixels.append(data[i] & 0xFFFFFF);
+    }
+    std::free(image);
+    return picture;
+}
+
 bool X11Session::close(Window window)
 {
     xcb_client_message_event_t message = {};

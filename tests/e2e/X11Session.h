@@ -56,6 +56,19 @@ public:
     bool type(const QString &text);
     bool key(const QString &keys); // xdotool's names, one after the other: "ctrl+s", "F10 Down Return"
 
+    // A press and release of a mouse button (1 left, 3 right) at a place of the window.
+    bool click(Window window, int x, int y, int button = 1);
+
+    // What the window shows, as 0xRRGGBB pixels row by row; empty when it cannot be read.
+    struct Picture
+    {
+        int width = 0;
+        int height = 0;
+        QList<quint32> pixels;
+        quint32 at(int x, int y) const { return pixels[y * width + x]; }
+    };
+    Picture grab(Window window) const;
+
     // Asks the window to close, as a window manager's close button does.
     bool close(Window window);
     // Waits for the program to end; false when it did not within timeoutMs.

@@ -79,6 +79,8 @@ private slots:
     void controlWordLookup();
     void snippet_data();
     void snippet();
+    void languageKept_data();
+    void languageKept();
     void readAndWrittenBack_data();
     void readAndWrittenBack();
     void indentsLaidOutInPixels_data();
@@ -275,6 +277,35 @@ void TestRtfReader::snippet()
         return;
     QCOMPARE(describeChars(charsAt(doc, position)), chars);
     QCOMPARE(describePara(doc.findBlock(position)), para);
+}
+
+void TestRtfReader::languageKept_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("language"); // -1: none
+
+    QTest::newRow("none given") << QByteArray("x") << 0 << -1;
+    QTest::newRow("Russian") << QByteArray("\\lang1049 x") << 0 << 1049;
+    QTest::newRow("group restores") << QByteArray("{\\lang1033 a}b") << 1 << -1;
+    QTest::newRow("plain resets") << QByteArray("\\lang1049\\plain x") << 0 << -1;
+    QTest::newRow("no proofing wins over the language") << QByteArray("\\lang1033\\noproof x") << 0 << 1024;
+    QTest::newRow("no proofing off") << QByteArray("\\noproof\\noproof0\\lang1049 x") << 0 << 1049;
+    QTest::newRow("out of range") << QByteArray("\\lang99999999 x") << 0 << -1;
+    QTest::newRow("no parameter") << QByteArray("\\lang x") << 0 << -1;
+}
+
+void TestRtfReader::languageKept()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, position);
+    QFETCH(int, language);
+
+    QTextDocument doc;
+    QVERIFY(rtf::readRtf("{\\rtf1\\ansi " + body + "}", &doc));
+    const QTextCharFormat f = charsAt(doc, position);
+    QCOMPARE(f.hasProperty(rtf::LanguageProperty) ? f.intProperty(rtf::LanguageProperty) : -1, language);
+    QCOMPARE(rtf::RunFormat::of(f).language, language);
 }
 
 void TestRtfReader::indentsLaidOutInPixels_data()
