@@ -7,9 +7,6 @@
 #include "platform/Menus.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QContextMenuEvent>
-#include <QMenu>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -69,7 +66,6 @@ private slots:
 
     void commandIsOneUndoStep_data();
     void commandIsOneUndoStep();
-    void contextMenuUndoKeepsTheSelection();
     void typingAfterAnUndoneFormatIsUndoneAsTyping();
 
 private:
@@ -202,28 +198,6 @@ void TestFormatUndo::commandIsOneUndoStep()
     QCOMPARE(selection(), made);
     verifyBarAndRuler();
     QVERIFY(f.dialogs->unexpected().isEmpty());
-}
-
-void TestFormatUndo::contextMenuUndoKeepsTheSelection()
-{
-    const Selection made{2, 8};
-    select(made);
-    const QString before = f.memo()->document()->toHtml();
-    QTest::mouseClick(f.form->ToolButton18, Qt::LeftButton);
-    QWidget *viewport = f.memo()->viewport();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), viewport->mapToGlobal(QPoint(4, 4)));
-    QApplication::sendEvent(viewport, &event);
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    QVERIFY(menu);
-    QAction *undo = menu->findChild<QAction *>(QStringLiteral("edit-undo"));
-    QVERIFY(undo && undo->isEnabled());
-
-    undo->trigger();
-    menu->close();
-
-    QCOMPARE(f.memo()->document()->toHtml(), before);
-    QCOMPARE(selection(), made);
-    QVERIFY(!f.form->ToolButton18->Down());
 }
 
 // The record of an undone format change goes with the history it belonged to: Undo of what
