@@ -112,11 +112,6 @@ public:
     {
         return m_direct ? plat::text::toQt(m_doc, int(position)) : int(position);
     }
-    // What an editor text inserted into the document occupies in text().
-    qsizetype insertedLength(const QString &editorText) const
-    {
-        return m_direct ? editorLength(editorText) : plat::text::fromEditorText(editorText).size();
-    }
     // ...and in the editor's positions, every line break two.
     static qsizetype editorLength(const QString &editorText)
     {
@@ -158,37 +153,6 @@ private:
     QString m_what;
 };
 
-// Replaces each range (Qt positions) as assigning SelText would: the new text takes the
-// format of the range's first character. One edit of the document, so that the layout and
-// the editor's line bookkeeping see a single change however many ranges there are.
-void replaceRanges(QTextDocument *doc, const QList<int> &starts, const QList<int> &ends,
-                   const QString &replacement)
-{
-    const QString text = plat::text::fromEditorText(replacement);
-    const QTextCharFormat base = plat::TRichEdit::baseCharFormat();
-    // Not undoable, and the earlier steps would no longer match the text.
-    doc->setUndoRedoEnabled(false);
-    QTextCursor cursor(doc);
-    cursor.beginEditBlock();
-    // Back to front: the ranges still to do keep their positions.
-    for (qsizetype i = starts.size() - 1; i >= 0; --i) {
-        const int from = starts[i];
-        cursor.setPosition(from);
-        // The format before the cursor, except at a paragraph's start: step over the first
-        // character of the range.
-        if (!cursor.atBlockStart() || cursor.atBlockEnd())
-            cursor.setPosition(from + 1);
-        QTextCharFormat format = base;
-        format.merge(cursor.charFormat());
-        cursor.setPosition(from);
-        cursor.setPosition(ends[i], QTextCursor::KeepAnchor);
-        cursor.insertText(text, format);
-    }
-    cursor.endEditBlock();
-    doc->setUndoRedoEnabled(true);
-    doc->setModified(true);
-}
-
 } // namespace
 
 void prepareSearch(plat::TRichEdit &edit)
@@ -222,19 +186,13 @@ int replace(plat::TRichEdit &edit, const QString &what, const QString &replaceme
     const qsizetype growth = search.editorLength(replacement) - what.size();
     if (growth > 0)
         maxCount = std::max<qsizetype>(0, edit.TextLimit() - edit.GetTextLen()) / growth;
-    const ReplacePlan plan = planReplace(search.text(), from, to - from, search.what(),
-                                         search.insertedLength(replacement), all, maxCount);
+    const ReplacePlan plan = planReplace(search.text(), from, to - from, search.what(), all, maxCount);
     if (!plan.starts.isEmpty()) {
-        QList<int> starts, ends;
-        starts.reserve(plan.starts.size());
-        ends.reserve(plan.starts.size());
-        for (const qsizetype start : plan.starts) {
-            starts << search.toQt(start);
-            ends << search.toQt(start + search.what().size());
-        }
-        replaceRanges(edit.document(), starts, ends, replacement);
-        edit.setSelStart(search.toEditor(plan.caret));
-        edit.setSelLength(0); // scrolls the caret into view
+        QList<std::pair<int, int>> ranges;
+        ranges.reserve(plan.starts.size());
+        for (const qsizetype start : plan.starts)
+            ranges.emplace_back(search.toQt(start), search.toQt(start + search.what().size()));
+        edit.replaceRanges(ranges, replacement);
     }
     if (plan.beep)
         plat::MessageBeep();

@@ -166,12 +166,12 @@ void TRichEdit::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     if (!caret.isValid()) {
-        QTextEdit::contextMenuEvent(event);
+        d->showContextMenu(event);
         return;
     }
     const QPoint at = d->inViewport(caret).center().toPoint();
     QContextMenuEvent atCaret(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at), event->modifiers());
-    QTextEdit::contextMenuEvent(&atCaret);
+    d->showContextMenu(&atCaret);
     event->setAccepted(atCaret.isAccepted());
 }
 

@@ -63,6 +63,8 @@ void TRichEdit::PasteFromClipboard()
 
 void TRichEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (d->undoKey(event))
+        return;
     const QString text = event->text();
     const bool printable = !text.isEmpty() && text.at(0).isPrint();
     // Alt combinations are commands (menus, shortcuts), never text; the window may still
@@ -150,12 +152,13 @@ void TRichEdit::insertFromMimeData(const QMimeData *source)
         return;
     }
     QTextCursor cursor = textCursor();
-    cursor.beginEditBlock();
-    if (!fragment.isEmpty())
-        cursor.insertFragment(fragment);
-    else
-        cursor.insertText(plain);
-    cursor.endEditBlock();
+    {
+        const rtf::EditBlock block(cursor);
+        if (!fragment.isEmpty())
+            cursor.insertFragment(fragment);
+        else
+            cursor.insertText(plain);
+    }
     setTextCursor(cursor);
     ensureCursorVisible();
 }

@@ -144,27 +144,6 @@ QString TRichEdit::SelText() const
     return text::toEditorText(textCursor().selectedText());
 }
 
-void TRichEdit::setSelText(const QString &text)
-{
-    QTextCursor cursor = textCursor();
-    const QTextCharFormat format = d->selectionFormat();
-    {
-        Private::Quiet quiet(*d);
-        cursor.beginEditBlock();
-        if (cursor.hasSelection())
-            cursor.removeSelectedText();
-        cursor.setCharFormat(format);
-        d->insertPlain(cursor, text);
-        cursor.endEditBlock();
-        cursor.clearSelection();
-        setTextCursor(cursor);
-        // Earlier undo steps would no longer match the text, so the history goes.
-        document()->clearUndoRedoStacks();
-        document()->setModified(true);
-    }
-    d->selectionMaybeChanged();
-}
-
 bool TRichEdit::Modified() const
 {
     return document()->isModified();
@@ -219,11 +198,6 @@ int TRichEdit::GetTextLen() const
 QString TRichEdit::GetTextBuf() const
 {
     return text::toEditorText(document()->toRawText());
-}
-
-void TRichEdit::Undo()
-{
-    undo();
 }
 
 void TRichEdit::SelectAll()

@@ -1,5 +1,6 @@
 #include "recovery/DocumentCapture.h"
 
+#include "rtf/DocumentScopes.h"
 #include "rtf/Rtf.h"
 
 #include <QFont>
@@ -48,7 +49,7 @@ std::unique_ptr<QTextDocument> Snapshot::rebuild() const
     QHash<int, QTextList *> lists;
 
     QTextCursor cursor(document.get());
-    cursor.beginEditBlock();
+    const rtf::EditBlock block(cursor);
     // The tables open where the paragraphs are put, from the outermost in; a paragraph put
     // into the cursor's own one when fresh (the document's first, a cell's first, the one
     // after a table).
@@ -125,7 +126,6 @@ std::unique_ptr<QTextDocument> Snapshot::rebuild() const
     }
     for (const Merge &m : merges)
         m.table->mergeCells(m.row, m.column, m.rows, m.columns);
-    cursor.endEditBlock();
     return document;
 }
 

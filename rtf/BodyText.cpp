@@ -117,7 +117,6 @@ BodyText::BodyText(ReadState &state, QTextDocument *document, const QTextCharFor
 
 void BodyText::begin()
 {
-    m_cursor.beginEditBlock();
     m_para.text.reserve(4096);
 }
 
@@ -144,7 +143,6 @@ void BodyText::finish()
         gap.setProperty(TableGapProperty, true);
         m_cursor.setBlockFormat(gap);
     }
-    m_cursor.endEditBlock();
 }
 
 void BodyText::beginMarker()

@@ -59,6 +59,8 @@ public:
     // when fresh (it holds nothing read), else into a new one after it. list is the bullet
     // list of the paragraph before, and then of this one.
     void putParagraph(QTextCursor &cursor, const ReadParagraph &paragraph, bool fresh, QTextList *&list);
+    // The one cursor the body is written through.
+    QTextCursor &cursor() { return m_cursor; }
     // Whether the last paragraph was ended by a break.
     bool endedWithBreak() const { return m_endedWithBreak; }
 

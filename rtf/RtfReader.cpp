@@ -1,7 +1,9 @@
 // The reader's dispatcher: tokens in, each to the handler of its destination.
 
+#include "rtf/DocumentScopes.h"
 #include "rtf/Reader.h"
 
+#include <QScopeGuard>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -252,8 +254,11 @@ void Reader::run(std::string_view data)
 {
     Tokenizer tokenizer(data);
     m_tokenizer = &tokenizer;
+    const auto forgetTokenizer = qScopeGuard([this] { m_tokenizer = nullptr; });
     m_state.groups.reserve(64);
     m_state.groups.emplace_back();
+    // The whole read is one change of the document.
+    const EditBlock block(m_body.cursor());
     m_body.begin();
     updateCodePage();
 
@@ -288,7 +293,6 @@ void Reader::run(std::string_view data)
         }
     }
     m_body.finish();
-    m_tokenizer = nullptr;
 }
 
 // The words that speak of the whole document, or of the reading itself.
@@ -415,12 +419,10 @@ bool looksLikeRtf(QByteArrayView data)
 // Returns whether the last paragraph was ended by a break.
 bool import(QByteArrayView data, QTextDocument *document, const ReadOptions &options)
 {
-    const bool undo = document->isUndoRedoEnabled();
-    document->setUndoRedoEnabled(false);
+    const UndoOff undoOff(document);
     document->clear();
     Reader reader(document, options);
     reader.run(std::string_view(data.data(), std::size_t(data.size())));
-    document->setUndoRedoEnabled(undo);
     return reader.endedWithBreak();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/RichEdit.h"
+#include "rtf/DocumentScopes.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -142,9 +143,10 @@ void EditorSpelling::replaceWord(const Mark &word, const QString &text)
     const QTextCharFormat format = cursor.charFormat(); // of the word's first character
     cursor.setPosition(word.start);
     cursor.setPosition(word.start + word.length, QTextCursor::KeepAnchor);
-    cursor.beginEditBlock();
-    cursor.insertText(text, format);
-    cursor.endEditBlock();
+    {
+        const rtf::EditBlock block(cursor); // one undo step, the word's removal and its correction
+        cursor.insertText(text, format);
+    }
     m_editor->setTextCursor(cursor);
 }
 

@@ -2,6 +2,8 @@
 
 #include "LayoutPair.h"
 
+#include "rtf/DocumentScopes.h"
+
 #include <QDir>
 
 #include <vector>
@@ -142,13 +144,14 @@ QString generatedText(QRandomGenerator &random)
 // goes to the start.
 void unshapeAll(TRichEdit &e)
 {
-    e.document()->setUndoRedoEnabled(false);
-    QTextCursor all(e.document());
-    all.select(QTextCursor::Document);
-    QTextCharFormat unshaped;
-    unshaped.setFontStyleStrategy(QFont::PreferNoShaping);
-    all.mergeCharFormat(unshaped);
-    e.document()->setUndoRedoEnabled(true);
+    {
+        const rtf::UndoOff undoOff(e.document());
+        QTextCursor all(e.document());
+        all.select(QTextCursor::Document);
+        QTextCharFormat unshaped;
+        unshaped.setFontStyleStrategy(QFont::PreferNoShaping);
+        all.mergeCharFormat(unshaped);
+    }
     e.setSelStart(0);
 }
 
