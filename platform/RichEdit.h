@@ -115,6 +115,9 @@ public:
     // format of its own first character, in one change. The ranges are in Qt's positions
     // (a paragraph break counts one), ascending and apart; the caret ends behind the last.
     void replaceRanges(const QList<std::pair<int, int>> &ranges, const QString &text);
+    // Replaces one range (Qt positions) as replaceRanges does, but as typing over it would
+    // be: one undo step, the history kept.
+    void typeOver(int from, int to, const QString &text);
 
     // The format changes made through SelAttributes and Paragraph while one lives are one
     // undo step, which Undo and Redo take back and put back with the selection it was made

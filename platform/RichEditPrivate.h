@@ -166,7 +166,8 @@ public:
     void showContextMenu(QContextMenuEvent *event);
     // The edit of setSelText and replaceRanges; an empty range at the caret takes the
     // format that typing there would get.
-    void replace(const QList<std::pair<int, int>> &ranges, const QString &text);
+    enum class Undo { Off, OneStep };
+    void replace(const QList<std::pair<int, int>> &ranges, const QString &text, Undo undo = Undo::Off);
 
     // ---- tables (RichEditTables.cpp) ----
 

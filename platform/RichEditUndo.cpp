@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QScopeGuard>
+
+#include <optional>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -175,7 +177,7 @@ void TRichEdit::Private::showContextMenu(QContextMenuEvent *event)
     event->accept();
 }
 
-void TRichEdit::Private::replace(const QList<std::pair<int, int>> &ranges, const QString &text)
+void TRichEdit::Private::replace(const QList<std::pair<int, int>> &ranges, const QString &text, Undo undo)
 {
     if (ranges.isEmpty())
         return;
@@ -189,8 +191,11 @@ void TRichEdit::Private::replace(const QList<std::pair<int, int>> &ranges, const
         for (qsizetype i = 0; i + 1 < ranges.size(); ++i)
             caret += int(inserted.size()) - (ranges[i].second - ranges[i].first);
         {
-            // Not undoable, and the earlier steps would no longer match the text.
-            const rtf::UndoOff undoOff(doc());
+            // Unless asked for one step, not undoable: the earlier steps would no longer
+            // match the text.
+            std::optional<rtf::UndoOff> undoOff;
+            if (undo == Undo::Off)
+                undoOff.emplace(doc());
             QTextCursor cursor(doc());
             // One change, however many ranges: the layout and the line bookkeeping see one.
             const rtf::EditBlock block(cursor);
@@ -228,6 +233,11 @@ void TRichEdit::setSelText(const QString &text)
 void TRichEdit::replaceRanges(const QList<std::pair<int, int>> &ranges, const QString &text)
 {
     d->replace(ranges, text);
+}
+
+void TRichEdit::typeOver(int from, int to, const QString &text)
+{
+    d->replace({{from, to}}, text, Private::Undo::OneStep);
 }
 
 } // namespace plat

@@ -390,6 +390,8 @@ void Writer::writeProps(const RunProps &p)
     }
     if (r.hidden != was.hidden)
         r.hidden ? m_out.append("\\v") : m_out.append("\\v0");
+    if (r.language != was.language && r.language >= 0)
+        word("lang", r.language);
     if (m_out.size() != before) {
         m_out.append(' ');
         m_needDelimiter = false;
@@ -764,7 +766,8 @@ void Writer::writeTable(QTextTable *table, int depth, const CellRange &range)
 void Writer::writeRun(QStringView text, const RunProps &props)
 {
     const bool rightToLeft = hasRightToLeft(text);
-    if (props.highlight == 0 && props.run.vertical == RunFormat::Vertical::Normal && !rightToLeft) {
+    if (props.highlight == 0 && props.run.vertical == RunFormat::Vertical::Normal && !rightToLeft
+        && props.run.language < 0) {
         writeProps(props);
         writeText(text, props);
         return;
@@ -772,7 +775,8 @@ void Writer::writeRun(QStringView text, const RunProps &props)
     // A highlight, a superscript or a subscript is written in a group of its own and ends
     // with it: readers differ on the words that end them (one takes \highlight0 for black,
     // one drops raised text that a group does not hold, one ignores \nosupersub). So is
-    // right-to-left text, whose associated properties then end with it too.
+    // right-to-left text, whose associated properties then end with it too, and text in a
+    // language of its own (no word gives the document's language back).
     const RunProps outside = m_current;
     const bool outsideValid = m_currentValid;
     m_out.append('{');

@@ -3,7 +3,6 @@
 #include "platform/Dialogs.h"
 #include "platform/Errors.h"
 #include "platform/RichEdit.h"
-#include "rtf/DocumentScopes.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QCoreApplication>
@@ -138,16 +137,7 @@ void EditorSpelling::replaceWord(const Mark &word, const QString &text)
         plat::MessageBeep();
         return;
     }
-    QTextCursor cursor(document);
-    cursor.setPosition(word.start + 1);
-    const QTextCharFormat format = cursor.charFormat(); // of the word's first character
-    cursor.setPosition(word.start);
-    cursor.setPosition(word.start + word.length, QTextCursor::KeepAnchor);
-    {
-        const rtf::EditBlock block(cursor); // one undo step, the word's removal and its correction
-        cursor.insertText(text, format);
-    }
-    m_editor->setTextCursor(cursor);
+    m_editor->typeOver(word.start, word.start + word.length, text);
 }
 
 } // namespace spelling

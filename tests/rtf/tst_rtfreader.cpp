@@ -299,6 +299,10 @@ void TestRtfReader::languageKept()
     const QTextCharFormat f = charsAt(doc, position);
     QCOMPARE(f.hasProperty(rtf::LanguageProperty) ? f.intProperty(rtf::LanguageProperty) : -1, language);
     QCOMPARE(rtf::RunFormat::of(f).language, language);
+    // Saving keeps it.
+    QTextDocument again;
+    QVERIFY(rtf::readRtf(rtf::writeRtf(&doc), &again));
+    QCOMPARE(rtf::RunFormat::of(charsAt(again, position)).language, language);
 }
 
 void TestRtfReader::indentsLaidOutInPixels_data()
