@@ -7,6 +7,7 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 
 #include <algorithm>
 #include <limits>
@@ -85,10 +86,10 @@ class SearchText
 {
 public:
     SearchText(const plat::TRichEdit &edit, const QString &what)
-        : m_doc(edit.document()), m_direct(!matchesInDocumentForm(what))
+        : m_doc(edit.document()), m_direct(!matchesInDocumentForm(what) || breaksInTables(edit.document(), what))
     {
         if (m_direct) {
-            m_text = edit.GetTextBuf();
+            m_text = editorText(m_doc);
             m_what = what;
         } else {
             m_text = TextCopy::of(m_doc);
@@ -119,6 +120,19 @@ public:
     }
 
 private:
+    // A cell's end is a line break of the editor's text, but not a paragraph separator of the
+    // document's.
+    static bool breaksInTables(const QTextDocument *doc, const QString &what)
+    {
+        return what.contains(u'\r') && !doc->rootFrame()->childFrames().isEmpty();
+    }
+    // The editor's text, where the line breaks at the ends of cells and tables are two
+    // characters no find text holds: a selection cannot run from one cell into another, or
+    // out of a table, so no occurrence may either.
+    static QString editorText(const QTextDocument *doc)
+    {
+        return plat::text::toEditorText(doc->toRawText(), u"\uFDD0\uFDD0");
+    }
     static bool matchesInDocumentForm(const QString &what)
     {
         if (what.contains(QChar::ParagraphSeparator) || what.contains(QChar::LineSeparator))

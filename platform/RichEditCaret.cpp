@@ -91,6 +91,11 @@ void TRichEdit::followVisibilityRequest(const QRectF &rect)
 
 void TRichEdit::followUpdateRequest()
 {
+    // A selection through cells changes what the cells around it show as selected.
+    if (d->selectionInTable()) {
+        viewport()->update();
+        return;
+    }
     const textlayout::DocumentLayout *own = d->layout();
     if (!own || !own->anyPieces())
         return;

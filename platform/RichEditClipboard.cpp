@@ -117,7 +117,7 @@ QMimeData *TRichEdit::createMimeDataFromSelection() const
     const QTextCursor cursor = textCursor();
     auto *data = new QMimeData;
     data->setData(RtfMime, rtf::writeRtf(cursor));
-    data->setText(text::toClipboardText(cursor.selectedText()));
+    data->setText(text::clipboardText(cursor));
     return data;
 }
 

@@ -108,6 +108,7 @@ TRichEdit::~TRichEdit()
     QObject::disconnect(d->caretConnection);
     QObject::disconnect(d->selectionConnection);
     QObject::disconnect(d->contentsConnection);
+    QObject::disconnect(d->sizeConnection);
 }
 
 int TRichEdit::SelStart() const
@@ -164,6 +165,7 @@ void TRichEdit::setWordWrap(bool wrap)
     // Wrapped lines fit the width; Qt's document width can still overshoot it by a
     // fraction of a pixel and show a useless horizontal scroll bar.
     setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    d->followTables();
 }
 
 QColor TRichEdit::Color() const

@@ -40,6 +40,7 @@ public:
 
     TRichEdit *q;
     QMetaObject::Connection contentsConnection;
+    QMetaObject::Connection sizeConnection;
     // The control's own reports of caret and selection moves, cut before it is torn down.
     QMetaObject::Connection caretConnection;
     QMetaObject::Connection selectionConnection;
@@ -167,6 +168,13 @@ public:
     // format that typing there would get.
     enum class Undo { Off, OneStep };
     void replace(const QList<std::pair<int, int>> &ranges, const QString &text, Undo undo = Undo::Off);
+
+    // ---- tables (RichEditTables.cpp) ----
+
+    // The horizontal scroll bar with wrapped text: there only when a table may be wider.
+    void followTables();
+    // The selection has an end in a table.
+    bool selectionInTable() const;
 
     // ---- clipboard and input limit (RichEditClipboard.cpp) ----
 

@@ -111,6 +111,7 @@ BodyText::BodyText(ReadState &state, QTextDocument *document, const QTextCharFor
     : m_state(state)
     , m_cursor(document)
     , m_formats(state, base)
+    , m_tables(state, *this)
 {
 }
 
@@ -124,9 +125,24 @@ void BodyText::finish()
     // Truncated input keeps what was read: the open paragraph is kept if it holds anything.
     flushLead();
     flushSurrogate();
-    m_endedWithBreak = m_anyParagraph && m_para.text.isEmpty();
-    if (!m_para.text.isEmpty() || !m_anyParagraph)
-        insertParagraph();
+    const bool broken = m_para.text.isEmpty();
+    if (!broken)
+        insertParagraph(m_tables.paragraphDepth());
+    bool tableLast = false;
+    if (m_tables.open() && m_tables.close(m_cursor, m_freshBlock)) {
+        m_freshBlock = true;
+        m_list = nullptr;
+        tableLast = true;
+    }
+    m_endedWithBreak = m_anyParagraph && !tableLast && broken;
+    if (!m_anyParagraph && !tableLast)
+        insertParagraph(0);
+    if (tableLast) {
+        // Qt's paragraph after a table the file ends with.
+        QTextBlockFormat gap = m_cursor.blockFormat();
+        gap.setProperty(TableGapProperty, true);
+        m_cursor.setBlockFormat(gap);
+    }
 }
 
 void BodyText::beginMarker()
@@ -216,16 +232,16 @@ bool BodyText::word(Word word, const Token &)
         if (body)
             endRow(word);
         return true;
+    case Word::Cell:
+    case Word::NestCell:
+        if (body)
+            endCell(word);
+        return true;
     case Word::Sect:
     case Word::Page:
         // A page or section break ends a paragraph that is still open; it adds none.
         if (body && !m_para.text.isEmpty())
             endParagraph();
-        return true;
-    case Word::Cell:
-    case Word::NestCell:
-        if (body)
-            ++m_para.pendingCells;
         return true;
     case Word::FootnoteMark:
         // The footnote's number in the text; the footnote itself is not kept.
@@ -273,13 +289,6 @@ void BodyText::beforeText(const CharProps &chars)
             m_para.markerFormat = m_formats.indexOf(chars);
         return;
     }
-    if (m_para.pendingCells > 0) {
-        // Cells of a table row are kept apart by tabs; the last cell's is not written.
-        const int cells = m_para.pendingCells;
-        m_para.pendingCells = 0;
-        for (int k = 0; k < cells; ++k)
-            appendChar('\t');
-    }
     if (m_lastFormat < 0 || !(chars == m_lastChars)) {
         m_lastFormat = m_formats.indexOf(chars);
         m_lastChars = chars;
@@ -297,16 +306,36 @@ void BodyText::endParagraph()
 {
     flushLead();
     flushSurrogate();
-    m_para.pendingCells = 0;
-    insertParagraph();
+    insertParagraph(m_tables.paragraphDepth());
+}
+
+void BodyText::endCell(Word word)
+{
+    flushLead();
+    flushSurrogate();
+    const int depth = m_tables.cellDepth(word);
+    if (depth < 0) {
+        // A cell nested deeper than the tables kept: its text stays, as a paragraph.
+        insertParagraph(MaxTableDepth);
+        return;
+    }
+    insertParagraph(depth);
+    m_tables.endCell(depth);
 }
 
 void BodyText::endRow(Word word)
 {
-    // A row that held only a nested table was ended with that table's last row.
-    if (!m_para.text.isEmpty() || !m_nestedRowEnded)
-        endParagraph();
-    m_nestedRowEnded = word == Word::NestRow;
+    flushLead();
+    flushSurrogate();
+    const int depth = m_tables.rowDepth(word);
+    // Text after the row's last cell is a cell of its own.
+    if (!m_para.text.isEmpty()) {
+        insertParagraph(depth < 0 ? MaxTableDepth : depth);
+        if (depth >= 0)
+            m_tables.endCell(depth);
+    }
+    if (depth >= 0)
+        m_tables.endRow(depth);
 }
 
 bool BodyText::isBullet(const ParaProps &para) const
@@ -344,7 +373,7 @@ void BodyText::prependMarker(bool bullet)
     m_para.markerFormat = -1;
 }
 
-void BodyText::insertParagraph()
+void BodyText::insertParagraph(int depth)
 {
     const ParaProps &para = m_state.group().para;
     const bool bullet = isBullet(para);
@@ -356,37 +385,72 @@ void BodyText::insertParagraph()
     indents.right = para.ri;
     applyIndents(block, indents, bullet);
     prependMarker(bullet);
+    const std::vector<Segment> &segments = m_para.segments;
+    const int blockChars = segments.empty() ? m_formats.indexOf(m_state.group().chars) : segments.front().format;
 
+    if (depth > 0) {
+        // A cell's paragraph waits for its table to be complete.
+        ReadParagraph read{std::move(m_para.text), std::move(m_para.segments), block, blockChars, bullet};
+        m_tables.paragraph(std::move(read), depth);
+        m_para.text = QString();
+        m_para.segments.clear();
+        return;
+    }
+    if (m_tables.open() && m_tables.close(m_cursor, m_freshBlock)) {
+        m_freshBlock = true;
+        m_list = nullptr;
+    }
     if (m_list && m_list->count() >= MaxBulletListRun)
         m_list = nullptr;
     if (bullet && m_list)
         block.setObjectIndex(m_list->objectIndex());
-
-    const std::vector<Segment> &segments = m_para.segments;
-    const int firstFormat = segments.empty() ? m_formats.indexOf(m_state.group().chars) : segments.front().format;
-    const QTextCharFormat blockChars = m_formats[firstFormat];
-    if (!m_anyParagraph) {
+    if (m_freshBlock) {
         m_cursor.setBlockFormat(block);
-        m_cursor.setBlockCharFormat(blockChars);
+        m_cursor.setBlockCharFormat(m_formats[blockChars]);
     } else {
-        m_cursor.insertBlock(block, blockChars);
+        m_cursor.insertBlock(block, m_formats[blockChars]);
     }
+    m_freshBlock = false;
     m_anyParagraph = true;
-    const QString &text = m_para.text;
-    for (std::size_t k = 0; k < segments.size(); ++k) {
-        const qsizetype start = segments[k].start;
-        const qsizetype end = k + 1 < segments.size() ? segments[k + 1].start : text.size();
-        if (end > start)
-            // Qt copies the text in: a view of our buffer saves a copy of each run.
-            m_cursor.insertText(QString::fromRawData(text.constData() + start, end - start),
-                                m_formats[segments[k].format]);
-    }
+    putRuns(m_cursor, m_para.text, segments);
     if (!bullet)
         m_list = nullptr;
     else if (!m_list)
         m_list = m_cursor.createList(bulletListFormat());
     m_para.text.resize(0); // keeps its buffer for the next paragraph
     m_para.segments.clear();
+}
+
+void BodyText::putRuns(QTextCursor &cursor, const QString &text, const std::vector<Segment> &segments)
+{
+    for (std::size_t k = 0; k < segments.size(); ++k) {
+        const qsizetype start = segments[k].start;
+        const qsizetype end = k + 1 < segments.size() ? segments[k + 1].start : text.size();
+        if (end > start)
+            // Qt copies the text in: a view of our buffer saves a copy of each run.
+            cursor.insertText(QString::fromRawData(text.constData() + start, end - start),
+                              m_formats[segments[k].format]);
+    }
+}
+
+void BodyText::putParagraph(QTextCursor &cursor, const ReadParagraph &paragraph, bool fresh, QTextList *&list)
+{
+    QTextBlockFormat block = paragraph.block;
+    if (list && list->count() >= MaxBulletListRun)
+        list = nullptr;
+    if (paragraph.bullet && list)
+        block.setObjectIndex(list->objectIndex());
+    if (fresh) {
+        cursor.setBlockFormat(block);
+        cursor.setBlockCharFormat(m_formats[paragraph.blockChars]);
+    } else {
+        cursor.insertBlock(block, m_formats[paragraph.blockChars]);
+    }
+    putRuns(cursor, paragraph.text, paragraph.segments);
+    if (!paragraph.bullet)
+        list = nullptr;
+    else if (!list)
+        list = cursor.createList(bulletListFormat());
 }
 
 } // namespace rtf::reader

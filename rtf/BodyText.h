@@ -2,6 +2,7 @@
 
 #include "rtf/ReaderHandlers.h"
 #include "rtf/RunFormat.h"
+#include "rtf/TableReader.h"
 #include "rtf/Scripts.h"
 
 #include <QHash>
@@ -53,6 +54,11 @@ public:
     void begin();
     // The input has ended: what was read so far is kept.
     void finish();
+    TableReader &tables() { return m_tables; }
+    // Puts a paragraph read into the document at the cursor: into the cursor's paragraph
+    // when fresh (it holds nothing read), else into a new one after it. list is the bullet
+    // list of the paragraph before, and then of this one.
+    void putParagraph(QTextCursor &cursor, const ReadParagraph &paragraph, bool fresh, QTextList *&list);
     // The one cursor the body is written through.
     QTextCursor &cursor() { return m_cursor; }
     // Whether the last paragraph was ended by a break.
@@ -71,11 +77,6 @@ public:
     }
 
 private:
-    struct Segment
-    {
-        qsizetype start;
-        int format; // index into m_formats
-    };
     // Reset when a paragraph ends.
     struct Paragraph
     {
@@ -83,7 +84,6 @@ private:
         std::vector<Segment> segments; // the runs' formats
         QString marker;
         int markerFormat = -1;
-        int pendingCells = 0; // cells ended since the last text
     };
 
     QString &out() { return m_state.group().dest == Dest::Marker ? m_para.marker : m_para.text; }
@@ -99,8 +99,11 @@ private:
     void appendToNewRun(char16_t c, const CharProps &chars);
     void beforeText(const CharProps &chars);
     void endParagraph();
+    void endCell(Word word);
     void endRow(Word word);
-    void insertParagraph();
+    // Ends the paragraph being read; it belongs to the table of that depth (0: none).
+    void insertParagraph(int depth);
+    void putRuns(QTextCursor &cursor, const QString &text, const std::vector<Segment> &segments);
     void prependMarker(bool bullet);
     bool isBullet(const ParaProps &para) const;
 
@@ -108,6 +111,7 @@ private:
     QTextCursor m_cursor;
     RunFormats m_formats;
     Paragraph m_para;
+    TableReader m_tables;
 
     // Between tokens: a double-byte character or a surrogate pair in two halves.
     int m_pendingLead = -1;
@@ -119,8 +123,8 @@ private:
     // Kept for the whole document.
     QTextList *m_list = nullptr; // the bullet list the last paragraph belongs to
     bool m_anyParagraph = false;
+    bool m_freshBlock = true; // the cursor's paragraph holds nothing read: the first, or one after a table
     bool m_endedWithBreak = false;
-    bool m_nestedRowEnded = false;
 };
 
 // Control characters in RTF text carry no meaning, except a tab.
@@ -183,7 +187,7 @@ inline void BodyText::appendChar(char16_t c)
     const GroupState &g = m_state.group();
     CharProps own;
     const CharProps &chars = charsOf(c, g.chars, own);
-    if (g.dest == Dest::Body && !m_highSurrogate && !m_para.pendingCells && m_lastFormat >= 0
+    if (g.dest == Dest::Body && !m_highSurrogate && m_lastFormat >= 0
         && !m_para.segments.empty() && m_para.segments.back().format == m_lastFormat && chars == m_lastChars) {
         m_para.text.append(QChar(c)); // the same run goes on
         return;

@@ -222,9 +222,15 @@ inline void Reader::controlWord(Token &t)
         destination().word(info.word, t);
         return;
     }
+    if (info.kind == WordKind::Table) {
+        if (group().dest == Dest::Body || group().dest == Dest::Marker)
+            m_body.tables().word(info.word, t);
+        return;
+    }
     if (documentWord(info.word, t))
         return;
-    // A table's own words first; the rest speak of the group's properties.
+    // A font, colour or list table's own words first; the rest speak of the group's
+    // properties.
     if (group().dest != Dest::Body && destination().word(info.word, t))
         return;
     switch (info.kind) {
@@ -239,6 +245,7 @@ inline void Reader::controlWord(Token &t)
         break;
     case WordKind::Destination:
     case WordKind::Symbol:
+    case WordKind::Table:
         break; // taken above
     }
 }
@@ -384,10 +391,13 @@ void Reader::beginDestination(Word word)
         if (dest == Dest::Upr)
             setDestination(Dest::Body);
         return;
-    case Word::FieldResult:
     case Word::NestTableProps:
-        // Text that shows (writers put whole nested cells among a nested row's properties):
-        // stays in the enclosing destination.
+        // The definition of a nested row, and sometimes whole nested cells: the text stays
+        // in the enclosing destination.
+        group().nestProps = true;
+        return;
+    case Word::FieldResult:
+        // Text that shows: stays in the enclosing destination.
         return;
     case Word::StyleSheet:
         // Styles are not kept: writers repeat a style's properties where text uses it.

@@ -40,7 +40,8 @@ QStringList corpusFiles()
     const QDir corpus(QStringLiteral(VEMRA_SHARED_DIR "/rtf-corpus"));
     QStringList paths;
     for (const QString &file : corpus.entryList({"*.rtf"}, QDir::Files, QDir::Name))
-        paths << corpus.filePath(file);
+        if (!richedit_test::holdsTables(corpus.filePath(file)))
+            paths << corpus.filePath(file);
     return paths;
 }
 

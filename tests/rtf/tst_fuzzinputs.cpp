@@ -1,6 +1,9 @@
 // The inputs the fuzzer found, and the smallest forms of bad input, replayed in every build:
-// each reads without a crash, and what is written of it reads back to the same text.
+// each reads without a crash, and what is written of it reads back to the same text and
+// tables.
 #include "rtf/Rtf.h"
+
+#include "TableDescription.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +47,7 @@ void TestFuzzInputs::input()
     QTextDocument again;
     QVERIFY2(rtf::readRtf(written, &again), written.constData());
     QCOMPARE(again.toPlainText(), document.toPlainText());
+    QCOMPARE(tables::structureOf(again), tables::structureOf(document));
 }
 
 QTEST_MAIN(TestFuzzInputs)

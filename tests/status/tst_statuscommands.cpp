@@ -1,6 +1,7 @@
 #include "app/WindowSet.h"
 #include "main_window/Unit1.h"
 #include "platform/Application.h"
+#include "rtf/Rtf.h"
 #include "status/StatusLine.h"
 #include "status/StatusPace.h"
 #include "status/Unit3.h"
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 
 #include <memory>
@@ -54,6 +57,7 @@ private slots:
     void lineFollowsSelection_data();
     void lineFollowsSelection();
     void wrappedLinesCountEach();
+    void cellsLinesCountEach();
     void keyShowsOldPositionUntilTheNextTick();
     void mousePressInEditorRefreshes();
     void timerTicksPerFrameWhileAtWorkAndSleepsWhenQuiet();
@@ -159,6 +163,18 @@ void TestStatusCommands::wrappedLinesCountEach()
     memo()->setSelStart(layout->lineAt(1).textStart() + 2);
     m_form->RefreshStatusLine();
     QCOMPARE(panel(), line(wrapped + 1, 2, 3));
+}
+
+void TestStatusCommands::cellsLinesCountEach()
+{
+    memo()->SelectAll();
+    memo()->setSelText(QString());
+    QTextCursor(memo()->document())
+        .insertFragment(rtf::rtfFragment("{\\rtf1\\ansi x\\par\\trowd\\cellx1500\\cellx3000\\pard\\intbl a\\cell bb\\cell\\row"
+                                         "\\trowd\\cellx1500\\cellx3000\\pard\\intbl c\\cell d\\cell\\row\\pard y}"));
+    memo()->setSelStart(14); // after d
+    m_form->RefreshStatusLine();
+    QCOMPARE(panel(), line(6, 5, 2));
 }
 
 void TestStatusCommands::keyShowsOldPositionUntilTheNextTick()
