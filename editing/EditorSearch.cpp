@@ -7,6 +7,7 @@
 
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 
 #include <algorithm>
 #include <limits>
@@ -85,10 +86,10 @@ class SearchText
 {
 public:
     SearchText(const plat::TRichEdit &edit, const QString &what)
-        : m_doc(edit.document()), m_direct(!matchesInDocumentForm(what))
+        : m_doc(edit.document()), m_direct(!matchesInDocumentForm(what) || breaksInTables(edit.document(), what))
     {
         if (m_direct) {
-            m_text = edit.GetTextBuf();
+            m_text = editorText(m_doc);
             m_what = what;
         } else {
             m_text = TextCopy::of(m_doc);
@@ -111,11 +112,6 @@ public:
     {
         return m_direct ? plat::text::toQt(m_doc, int(position)) : int(position);
     }
-    // What an editor text inserted into the document occupies in text().
-    qsizetype insertedLength(const QString &editorText) const
-    {
-        return m_direct ? editorLength(editorText) : plat::text::fromEditorText(editorText).size();
-    }
     // ...and in the editor's positions, every line break two.
     static qsizetype editorLength(const QString &editorText)
     {
@@ -124,6 +120,19 @@ public:
     }
 
 private:
+    // A cell's end is a line break of the editor's text, but not a paragraph separator of the
+    // document's.
+    static bool breaksInTables(const QTextDocument *doc, const QString &what)
+    {
+        return what.contains(u'\r') && !doc->rootFrame()->childFrames().isEmpty();
+    }
+    // The editor's text, where the line breaks at the ends of cells and tables are two
+    // characters no find text holds: a selection cannot run from one cell into another, or
+    // out of a table, so no occurrence may either.
+    static QString editorText(const QTextDocument *doc)
+    {
+        return plat::text::toEditorText(doc->toRawText(), u"\uFDD0\uFDD0");
+    }
     static bool matchesInDocumentForm(const QString &what)
     {
         if (what.contains(QChar::ParagraphSeparator) || what.contains(QChar::LineSeparator))
@@ -143,37 +152,6 @@ private:
     QString m_text;
     QString m_what;
 };
-
-// Replaces each range (Qt positions) as assigning SelText would: the new text takes the
-// format of the range's first character. One edit of the document, so that the layout and
-// the editor's line bookkeeping see a single change however many ranges there are.
-void replaceRanges(QTextDocument *doc, const QList<int> &starts, const QList<int> &ends,
-                   const QString &replacement)
-{
-    const QString text = plat::text::fromEditorText(replacement);
-    const QTextCharFormat base = plat::TRichEdit::baseCharFormat();
-    // Not undoable, and the earlier steps would no longer match the text.
-    doc->setUndoRedoEnabled(false);
-    QTextCursor cursor(doc);
-    cursor.beginEditBlock();
-    // Back to front: the ranges still to do keep their positions.
-    for (qsizetype i = starts.size() - 1; i >= 0; --i) {
-        const int from = starts[i];
-        cursor.setPosition(from);
-        // The format before the cursor, except at a paragraph's start: step over the first
-        // character of the range.
-        if (!cursor.atBlockStart() || cursor.atBlockEnd())
-            cursor.setPosition(from + 1);
-        QTextCharFormat format = base;
-        format.merge(cursor.charFormat());
-        cursor.setPosition(from);
-        cursor.setPosition(ends[i], QTextCursor::KeepAnchor);
-        cursor.insertText(text, format);
-    }
-    cursor.endEditBlock();
-    doc->setUndoRedoEnabled(true);
-    doc->setModified(true);
-}
 
 } // namespace
 
@@ -208,19 +186,13 @@ int replace(plat::TRichEdit &edit, const QString &what, const QString &replaceme
     const qsizetype growth = search.editorLength(replacement) - what.size();
     if (growth > 0)
         maxCount = std::max<qsizetype>(0, edit.TextLimit() - edit.GetTextLen()) / growth;
-    const ReplacePlan plan = planReplace(search.text(), from, to - from, search.what(),
-                                         search.insertedLength(replacement), all, maxCount);
+    const ReplacePlan plan = planReplace(search.text(), from, to - from, search.what(), all, maxCount);
     if (!plan.starts.isEmpty()) {
-        QList<int> starts, ends;
-        starts.reserve(plan.starts.size());
-        ends.reserve(plan.starts.size());
-        for (const qsizetype start : plan.starts) {
-            starts << search.toQt(start);
-            ends << search.toQt(start + search.what().size());
-        }
-        replaceRanges(edit.document(), starts, ends, replacement);
-        edit.setSelStart(search.toEditor(plan.caret));
-        edit.setSelLength(0); // scrolls the caret into view
+        QList<std::pair<int, int>> ranges;
+        ranges.reserve(plan.starts.size());
+        for (const qsizetype start : plan.starts)
+            ranges.emplace_back(search.toQt(start), search.toQt(start + search.what().size()));
+        edit.replaceRanges(ranges, replacement);
     }
     if (plan.beep)
         plat::MessageBeep();

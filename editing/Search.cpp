@@ -54,11 +54,9 @@ qsizetype findForward(QStringView text, QStringView what, qsizetype from)
 }
 
 ReplacePlan planReplace(QStringView text, qsizetype selStart, qsizetype selLength,
-                        QStringView what, qsizetype replacementLength, bool all,
-                        qsizetype maxCount)
+                        QStringView what, bool all, qsizetype maxCount)
 {
     ReplacePlan plan;
-    const qsizetype growth = replacementLength - what.size();
     qsizetype start = selStart;
     qsizetype length = selLength;
     for (;;) {
@@ -86,8 +84,6 @@ ReplacePlan planReplace(QStringView text, qsizetype selStart, qsizetype selLengt
         if (!all)
             break;
     }
-    if (!plan.starts.isEmpty())
-        plan.caret = plan.starts.constLast() + what.size() + growth * plan.starts.size();
     return plan;
 }
 

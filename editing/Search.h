@@ -26,13 +26,10 @@ struct ReplacePlan
 {
     QList<qsizetype> starts; // offsets in the original text, ascending
     bool beep = false;       // the last search found nothing
-    // The caret afterwards, in the new text's offsets: just behind the last replacement.
-    // Meaningless when nothing is replaced; the selection then stays as it was.
-    qsizetype caret = 0;
 };
 
 ReplacePlan planReplace(QStringView text, qsizetype selStart, qsizetype selLength,
-                        QStringView what, qsizetype replacementLength, bool all,
+                        QStringView what, bool all,
                         qsizetype maxCount = std::numeric_limits<qsizetype>::max());
 
 } // namespace editing

@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 
 BoxInput::BoxInput(QComboBox *box, std::function<void()> onChange, KeyFilter keyFilter)
     : QObject(box), m_box(box), m_onChange(std::move(onChange)), m_keyFilter(std::move(keyFilter))
@@ -52,9 +54,10 @@ bool BoxInput::eventFilter(QObject *watched, QEvent *event)
 
 void BoxInput::type(QChar c)
 {
-    m_typing = true;
-    m_box->lineEdit()->insert(QString(c)); // replaces the selection, as a keystroke does
-    m_typing = false;
+    {
+        const QScopedValueRollback<bool> typing(m_typing, true);
+        m_box->lineEdit()->insert(QString(c)); // replaces the selection, as a keystroke does
+    }
     complete();
     report(true);
 }
@@ -71,8 +74,8 @@ bool BoxInput::typedChange(const QComboBox *box)
 void BoxInput::report(bool typed)
 {
     m_box->setProperty(TypedChangeProperty, typed);
+    const auto reported = qScopeGuard([this] { m_box->setProperty(TypedChangeProperty, false); });
     m_onChange();
-    m_box->setProperty(TypedChangeProperty, false);
 }
 
 void BoxInput::complete()

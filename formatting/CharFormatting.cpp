@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 
 using plat::TFontStyles;
 
@@ -40,6 +41,7 @@ int halfPointsOf(const QFont &font)
 
 void TForm1::ComboBox1Change()
 {
+    const QScopedValueRollback<QComboBox *> inUse(m_boxInUse, ComboBox1);
     const QString text = ComboBox1->currentText();
     bool listed = false;
     for (int i = 0; i < ComboBox1->count() && !listed; ++i)
@@ -53,6 +55,7 @@ void TForm1::ComboBox1Change()
 
 void TForm1::Edit1Change()
 {
+    const QScopedValueRollback<QComboBox *> inUse(m_boxInUse, Edit1);
     const int size = StrToInt(Edit1->currentText());
     memo1->SelAttributes().setSize(size);
     ToolButton18->setDown(memo1->SelAttributes().Style().testFlag(plat::fsBold));
@@ -80,6 +83,7 @@ void TForm1::Edit1KeyPress(QChar &Key)
 
 void TForm1::UpDown1Click(plat::TUpDown::Button)
 {
+    const QScopedValueRollback<QComboBox *> inUse(m_boxInUse, Edit1);
     const int size = StrToInt(Edit1->currentText());
     memo1->SelAttributes().setSize(size);
     memo1->SetFocus();
@@ -132,6 +136,8 @@ void TForm1::Font1Click()
     FontDialog1.Font.setFamily(selection.Name());
 
     if (FontDialog1.Execute()) {
+        // One confirmed dialog is one undo step, not a state per property.
+        const plat::TRichEdit::FormatStep step(*memo1);
         selection.setColor(FontDialog1.Color);
         selection.setHalfPoints(halfPointsOf(FontDialog1.Font));
         selection.setStyle(stylesOf(FontDialog1.Font));
@@ -142,6 +148,8 @@ void TForm1::Font1Click()
 
 void TForm1::connectFormattingControls()
 {
+    connect(memo1, &plat::TRichEdit::OnFormatChange, this,
+            [this] { plat::guarded([this] { memo1FormatChange(); }); });
     // Enter in the font box ends the typing: the focus goes to the editor.
     new BoxInput(
         ComboBox1, [this] { plat::guarded([this] { ComboBox1Change(); }); },

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 
 #include <memory>
 
@@ -39,6 +40,20 @@ const QString Samples[] = {
 };
 
 const char *const Faces[] = {"Arial", "Times New Roman", "Courier New", "DejaVu Sans"};
+
+// Tables as other programs put them on the clipboard: borders, merges and shading, a table
+// in a cell, one wider than the window with a long cell.
+const char *const Tables[] = {
+    "{\\rtf1\\ansi\\trowd\\trgaph108\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\cellx1500\\clbrdrl\\brdrdb\\brdrw30\\cellx3000"
+    "\\pard\\intbl one\\cell two\\cell\\row\\trowd\\cellx1500\\cellx3000\\pard\\intbl three\\par four\\cell five\\cell\\row\\pard after\\par}",
+    "{\\rtf1\\ansi{\\colortbl;\\red200\\green200\\blue0;}\\trowd\\clvmgf\\clvertalc\\cellx1000\\clmgf\\clcbpat1\\cellx2000"
+    "\\clmrg\\cellx3000\\pard\\intbl tall\\cell wide\\cell\\cell\\row\\trowd\\clvmrg\\cellx1000\\clshdng5000\\cellx2000"
+    "\\cellx3000\\pard\\intbl\\cell b\\cell c\\cell\\row}",
+    "{\\rtf1\\ansi\\trowd\\cellx4000\\pard\\intbl\\itap1 outer\\par\\pard\\intbl\\itap2 in a\\nestcell in b\\nestcell"
+    "{\\*\\nesttableprops\\trowd\\cellx1500\\cellx3000\\nestrow}{\\nonesttables\\par}\\pard\\intbl\\itap1 \\cell\\row}",
+    "{\\rtf1\\ansi\\trowd\\trqc\\trrh-400\\cellx4000\\cellx8000\\cellx12000\\pard\\intbl lorem ipsum dolor sit amet "
+    "consectetur adipiscing elit sed do eiusmod tempor\\cell \\u1096?\\u1100?\\cell far\\cell\\row}",
+};
 
 // A fragment as another program would put it on the clipboard.
 const char Rtf[] = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}{\\colortbl;\\red200\\green0\\blue0;}"
@@ -172,6 +187,15 @@ void Script::insertText()
     const int how = m_in.byte() % 3;
     const int at = position(m_edit->GetTextLen());
     QString text;
+    if (kind % 12 == 11) {
+        m_edit->setSelStart(at);
+        m_log << QStringLiteral("paste table %1 at %2").arg(times % 4).arg(at);
+        auto *data = new QMimeData;
+        data->setData(QStringLiteral("text/rtf"), QByteArray(Tables[times % 4]));
+        QApplication::clipboard()->setMimeData(data);
+        m_edit->PasteFromClipboard();
+        return;
+    }
     if (kind % 12 == 10) {
         // A word of thousands of characters.
         text = QString(500 * times, QChar(u'a' + kind % 26)) + u' ';
@@ -339,9 +363,29 @@ QString Script::checkLayout()
     const QTextDocument *doc = m_edit->document();
     textlayout::DocumentLayout *layout = layoutOf(doc);
     // The height index against the laid out lines: each paragraph starts where the one
-    // before it ends, and ends below its last line by its space below.
+    // before it ends, and ends below its last line by its space below; a table starts where
+    // the paragraph before it ends, and holds its paragraphs.
     qreal top = doc->documentMargin();
-    for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    for (QTextFrame::iterator it = doc->rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame *table = it.currentFrame()) {
+            const QRectF t = layout->frameBoundingRect(table);
+            if (!qFuzzyCompare(t.top() + 1, top + 1) || t.height() <= 0)
+                return QStringLiteral("a table at %1 of height %2; after the paragraph before at %3")
+                    .arg(t.top()).arg(t.height()).arg(top);
+            for (QTextBlock block = doc->findBlock(table->firstPosition());
+                 block.isValid() && block.position() <= table->lastPosition(); block = block.next()) {
+                const QRectF r = layout->blockBoundingRect(block);
+                const textlayout::LineRef last = layout->lineAt(block, layout->lineCount(block) - 1);
+                const qreal bottom = last.line.y() + last.line.height() + block.blockFormat().bottomMargin();
+                if (!last.isValid() || !qFuzzyCompare(r.height() + 1, bottom + 1) || r.top() < t.top() - 0.01
+                    || r.bottom() > t.bottom() + 0.01)
+                    return QStringLiteral("paragraph %1 in a table at %2 of height %3, its lines end at %4; the table at %5 of height %6")
+                        .arg(block.blockNumber()).arg(r.top()).arg(r.height()).arg(bottom).arg(t.top()).arg(t.height());
+            }
+            top = t.bottom();
+            continue;
+        }
+        const QTextBlock block = it.currentBlock();
         const QRectF r = layout->blockBoundingRect(block);
         const textlayout::LineRef last = layout->lineAt(block, layout->lineCount(block) - 1);
         const qreal bottom = last.top + last.line.y() + last.line.height() + block.blockFormat().bottomMargin();

@@ -4,8 +4,30 @@
 #include <QGuiApplication>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QTextFrame>
+#include <QTextTable>
 
 #include <cstdlib>
+
+// The shape of a frame's tables, nested ones too: each table's grid and each cell's place and
+// spans.
+static QString tablesOf(const QTextFrame *frame)
+{
+    QString out;
+    for (QTextFrame *child : frame->childFrames()) {
+        if (auto *table = qobject_cast<QTextTable *>(child)) {
+            out += QStringLiteral("[%1x%2").arg(table->rows()).arg(table->columns());
+            for (int r = 0; r < table->rows(); ++r)
+                for (int c = 0; c < table->columns(); ++c) {
+                    const QTextTableCell cell = table->cellAt(r, c);
+                    if (cell.row() == r && cell.column() == c && (cell.rowSpan() > 1 || cell.columnSpan() > 1))
+                        out += QStringLiteral(" %1,%2:%3x%4").arg(r).arg(c).arg(cell.rowSpan()).arg(cell.columnSpan());
+                }
+        }
+        out += tablesOf(child) + u']';
+    }
+    return out;
+}
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
@@ -28,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort(); // our own output must always read as RTF
     if (again.toPlainText() != document.toPlainText())
         std::abort(); // nor may a round trip change the text
+    if (tablesOf(again.rootFrame()) != tablesOf(document.rootFrame()))
+        std::abort(); // or the tables
     // What it writes of what it wrote, it writes again as it read it: saving a file over and
     // over changes nothing after the first time (which may write runs apart that read as one).
     const QByteArray second = rtf::writeRtf(&again);

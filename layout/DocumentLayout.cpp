@@ -120,6 +120,8 @@ void DocumentLayout::resetAll(const Geometry &geometry)
     m_scanFrom = 0;
     m_contentWidth = 0;
     m_contentWidthStale = false;
+    m_anyTables = false;
+    findBands(0, count - 1, keepHeights);
 }
 
 void DocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
@@ -200,12 +202,25 @@ void DocumentLayout::replaceParagraphs(const Change &change)
     m_pending -= int(std::count_if(at, end, [](const Paragraph &p) { return !p.laidOut; }));
     if (std::any_of(at, end, [this](const Paragraph &p) { return p.width >= m_contentWidth; }))
         m_contentWidthStale = true;
-    m_paragraphs.erase(at, end);
-    m_paragraphs.insert(m_paragraphs.begin() + first, heights.size(), Paragraph{});
+    // As many paragraphs as before (most edits) are renewed in place: the ones after them
+    // stay where they are.
+    if (std::size_t(change.replaced) == heights.size()) {
+        std::fill(at, end, Paragraph{});
+    } else {
+        m_paragraphs.erase(at, end);
+        m_paragraphs.insert(m_paragraphs.begin() + first, heights.size(), Paragraph{});
+    }
     m_pending += int(heights.size());
     m_heights.replace(first, change.replaced, heights);
     m_scanFrom = std::min(m_scanFrom, first);
-    if ((head || tail) && change.firstBlock.isValid() && change.lastBlock.isValid())
+    const int lastNew = first + int(heights.size()) - 1;
+    findBands(first, lastNew, true);
+    // Pieces are kept where the change ran through paragraphs only: Qt reports a table's
+    // changes (its cells made, merged, moved) in ranges its paragraphs' ends do not follow.
+    const bool nearTable = m_anyTables && (inBand(first - 1) || inBand(lastNew + 1)
+                                           || std::any_of(m_paragraphs.begin() + first, m_paragraphs.begin() + lastNew + 1,
+                                                          [](const Paragraph &p) { return p.bandBack >= 0; }));
+    if ((head || tail) && change.firstBlock.isValid() && change.lastBlock.isValid() && !nearTable)
         keepPieces(change.firstBlock, change.lastBlock, change.from, change.added, head.get(), tail.get());
     // A change of formats keeps the text and, near enough, the line counts: less of it is
     // laid out at once.
@@ -311,9 +326,9 @@ QSizeF DocumentLayout::documentSize() const
 
 QRectF DocumentLayout::frameBoundingRect(QTextFrame *frame) const
 {
-    if (frame != document()->rootFrame())
-        return QRectF();
-    return QRectF(QPointF(0, 0), documentSize());
+    if (frame == document()->rootFrame())
+        return QRectF(QPointF(0, 0), documentSize());
+    return frame ? tableRect(frame) : QRectF();
 }
 
 } // namespace textlayout

@@ -7,6 +7,7 @@
 #include "layout/LineBreaker.h"
 #include "layout/ParagraphPieces.h"
 #include "layout/PictureCache.h"
+#include "layout/TableLayout.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QColor>
@@ -21,6 +22,8 @@
 #include <memory>
 #include <vector>
 
+class QTextBlock;
+class QTextTable;
 
 namespace textlayout {
 
@@ -83,6 +86,8 @@ public:
     // True when the paragraph is laid out in pieces; the second, when some paragraph may be.
     bool inPieces(const QTextBlock &block) const;
     bool anyPieces() const { return m_anyPieces; }
+    // True when some paragraph may lie in a table.
+    bool anyTables() const { return m_anyTables; }
 
     // Drawn over the text from now on; not owned, null for none.
     void setDecorations(Decorations *decorations) { m_decorations = decorations; }
@@ -180,7 +185,7 @@ private:
     // The paragraph's text and fonts for the probe of long words.
     WordProbe wordProbe(const QTextBlock &block) const;
     // Its indents, room, alignment and direction, as its layout's option has them.
-    ParagraphShape paragraphShape(const QTextBlock &block, const QTextOption &option) const;
+    ParagraphShape paragraphShape(const QTextBlock &block, const QTextOption &option, qreal room = -1) const;
     // The pieces a long paragraph split or joined keeps from before, in the new paragraphs
     // at the ends of a change.
     void keepPieces(const QTextBlock &firstBlock, const QTextBlock &lastBlock, int from, int charsAdded,
@@ -194,8 +199,9 @@ private:
     void drawPieces(QPainter *painter, const QTextBlock &block, ParagraphPieces &pieces, const QPointF &offset,
                     const PaintContext &context, const QRectF &clip) const;
     void layoutBlock(const QTextBlock &block) const;
-    // The lines of a paragraph; returns its height.
-    qreal layoutLines(const QTextBlock &block, qreal *width = nullptr) const;
+    // The lines of a paragraph, in the text's width or (in a cell) the room given, wrapped;
+    // returns its height.
+    qreal layoutLines(const QTextBlock &block, qreal *width = nullptr, qreal room = -1) const;
     void layoutSlice();
     void scheduleBackground() const;
     // Paragraph number of the first one not laid out at or after from; -1 if none.
@@ -209,7 +215,32 @@ private:
     // What a paragraph shows besides its text: its background and its bullet beside its first
     // line, whose layout stands at lineOrigin.
     void drawBackdrop(QPainter *painter, const QTextBlock &block, const QPointF &offset, const QTextLine &firstLine,
-                      const QPointF &lineOrigin, const PaintContext &context) const;
+                      const QPointF &lineOrigin, const PaintContext &context, const QSizeF &box) const;
+    // A paragraph's lines with the selections and the caret in it, its layout at offset.
+    void drawParagraph(QPainter *painter, const QTextBlock &block, const QPointF &offset, const PaintContext &context,
+                       const QRectF &clip, const QSizeF &box, const QList<QTextLayout::FormatRange> &extra) const;
+
+    // ---- tables (DocumentLayoutTables.cpp) ----
+    // Paragraph n lies in a table's band (a top-level table's rows laid out as one); the
+    // band's first paragraph, which carries the band's height (the others none).
+    bool inBand(int n) const { return n >= 0 && std::size_t(n) < m_paragraphs.size() && m_paragraphs[std::size_t(n)].bandBack >= 0; }
+    int bandHead(int n) const { return n - m_paragraphs[std::size_t(n)].bandBack; }
+    // Finds again the bands of the tables among the paragraphs from first to last, as the
+    // document's tables have them now.
+    // Keeping a band's first paragraph's height keeps what it was laid out to before.
+    void findBands(int firstBlock, int lastBlock, bool keepHeights);
+    void setBand(int head, int last, int firstRow, int rows, bool keepHeight);
+    void clearBand(int n);
+    qreal estimatedBandHeight(int head, int last, int columns) const;
+    // The top-level table the document position lies in, if any.
+    QTextTable *tableAt(int position) const;
+    void layOutBand(int head) const;
+    const Band &laidOutBand(int head) const;
+    QRectF bandBlockRect(const QTextBlock &block, int n) const;
+    int bandHitTest(int head, const QPointF &at, Qt::HitTestAccuracy accuracy) const;
+    void drawBand(QPainter *painter, int head, const QPointF &origin, const PaintContext &context,
+                  const QRectF &clip) const;
+    QRectF tableRect(QTextFrame *table) const;
 
     // The paragraphs of the last edit, until the event loop turns.
     struct Range
@@ -229,6 +260,8 @@ private:
         std::shared_ptr<ParagraphPieces> pieces;
         bool sourceStale = true; // the pieces' text and formats are from before a change
         std::int8_t objects = -1; // whether it holds inline objects; -1: not known yet
+        int bandBack = -1;          // in a band: how many paragraphs after the band's first
+        std::shared_ptr<Band> band; // on a band's first paragraph
     };
     mutable std::vector<Paragraph> m_paragraphs;
     mutable int m_pending = 0;  // paragraphs not laid out
@@ -243,6 +276,7 @@ private:
     bool m_changedWhileHeld = false;
     mutable bool m_anyLines = false; // some paragraph may hold lines
     mutable bool m_anyPieces = false; // some paragraph may be in pieces
+    bool m_anyTables = false;         // some paragraph may lie in a table
     // The advance tables of the fonts met, shared with the probes made from it; a new text
     // starts a new one.
     std::shared_ptr<AdvanceTables> m_advances = std::make_shared<AdvanceTables>();

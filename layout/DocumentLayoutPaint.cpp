@@ -73,13 +73,11 @@ void DocumentLayout::drawBullet(QPainter *painter, const QTextBlock &block, cons
 
 void DocumentLayout::drawBackdrop(QPainter *painter, const QTextBlock &block, const QPointF &offset,
                                   const QTextLine &firstLine, const QPointF &lineOrigin,
-                                  const PaintContext &context) const
+                                  const PaintContext &context, const QSizeF &box) const
 {
     const QTextBlockFormat format = block.blockFormat();
     if (format.hasProperty(QTextFormat::BackgroundBrush))
-        painter->fillRect(QRectF(offset, QSizeF(m_geometry.width - 2 * m_geometry.margin,
-                                                m_heights.height(block.blockNumber()))),
-                          format.background());
+        painter->fillRect(QRectF(offset, box), format.background());
     if (!block.textList())
         return;
     const QTextCharFormat *selected = nullptr; // a selection from before the paragraph into it
@@ -110,17 +108,30 @@ void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
         n = m_heights.at(clip.top() - margin);
         block = doc->findBlockByNumber(n);
     }
+    if (inBand(n)) {
+        n = bandHead(n);
+        block = doc->findBlockByNumber(n);
+    }
     const int firstDrawn = n;
     for (; block.isValid(); block = block.next(), ++n) {
         prepare(block);
         const QPointF offset(margin, margin + m_heights.top(n));
         if (offset.y() > clip.bottom())
             break;
+        if (inBand(n)) {
+            // A table's rows, which may be wider than the text.
+            const int head = bandHead(n);
+            drawBand(painter, head, QPointF(margin, margin + m_heights.top(head)), context, clip);
+            n = head + int(m_paragraphs[size_t(head)].band->blocks.size()) - 1;
+            block = doc->findBlockByNumber(n);
+            continue;
+        }
         if (ParagraphPieces *pieces = piecesOf(block)) {
             drawPieces(painter, block, *pieces, offset, context, clip & textArea);
             continue;
         }
-        drawParagraph(painter, block, offset, context, clip & textArea);
+        drawParagraph(painter, block, offset, context, clip & textArea,
+                      QSizeF(m_geometry.width - 2 * margin, m_heights.height(n)), {});
     }
     if (m_decorations)
         m_decorations->painted(firstDrawn, n - 1);
@@ -128,7 +139,8 @@ void DocumentLayout::draw(QPainter *painter, const PaintContext &context)
 }
 
 void DocumentLayout::drawParagraph(QPainter *painter, const QTextBlock &block, const QPointF &offset,
-                                   const PaintContext &context, const QRectF &clip) const
+                                   const PaintContext &context, const QRectF &clip, const QSizeF &box,
+                                   const QList<QTextLayout::FormatRange> &extra) const
 {
     QTextLayout *layout = block.layout();
     // Its place in the document, as the stock layout keeps it; drawing adds it to the
@@ -137,8 +149,11 @@ void DocumentLayout::drawParagraph(QPainter *painter, const QTextBlock &block, c
     const int position = block.position();
     const int length = block.length();
 
-    QList<QTextLayout::FormatRange> selections;
+    QList<QTextLayout::FormatRange> selections = extra;
     for (const Selection &range : context.selections) {
+        // Cells selected as cells are drawn by their table.
+        if (range.cursor.hasComplexSelection())
+            continue;
         const int start = range.cursor.selectionStart() - position;
         const int end = range.cursor.selectionEnd() - position;
         if (start < length && end > 0 && end > start) {
@@ -152,8 +167,8 @@ void DocumentLayout::drawParagraph(QPainter *painter, const QTextBlock &block, c
             selections.append(whole);
         }
     }
-    drawBackdrop(painter, block, offset, layout->lineCount() > 0 ? layout->lineAt(0) : QTextLine(), offset,
-                 context);
+    drawBackdrop(painter, block, offset, layout->lineCount() > 0 ? layout->lineAt(0) : QTextLine(), offset, context,
+                 box);
     painter->setPen(context.palette.color(QPalette::Text));
     layout->draw(painter, QPointF(), selections, clip);
     drawDecorations(painter, block, *layout, 0, length);
@@ -172,7 +187,8 @@ void DocumentLayout::drawPieces(QPainter *painter, const QTextBlock &block, Para
     const int position = block.position();
     if (pieces.laidOut() > 0) {
         const ParagraphPieces::Piece &first = pieces.piece(0);
-        drawBackdrop(painter, block, offset, first.layout->lineAt(0), offset + QPointF(0, first.y), context);
+        drawBackdrop(painter, block, offset, first.layout->lineAt(0), offset + QPointF(0, first.y), context,
+                     QSizeF(m_geometry.width - 2 * m_geometry.margin, m_heights.height(block.blockNumber())));
     }
     // Text an input method is composing shows in the piece that holds its place, laid out
     // again with it; the pieces after it move by what that changes.

@@ -27,6 +27,10 @@ bool DocumentLayout::ensureLaidOut(const QTextBlock &block, const QElapsedTimer 
     const int n = block.blockNumber();
     if (n < 0 || n >= int(m_paragraphs.size()) || m_paragraphs[size_t(n)].laidOut)
         return false;
+    if (m_paragraphs[size_t(n)].bandBack >= 0) {
+        layOutBand(bandHead(n));
+        return true;
+    }
     if (ParagraphPieces *pieces = piecesOf(block)) {
         while (pieces->step())
             if (clock && clock->elapsed() >= PieceSliceTime)
@@ -92,28 +96,29 @@ QTextOption DocumentLayout::paragraphOption(const QTextBlock &block) const
     return option;
 }
 
-ParagraphShape DocumentLayout::paragraphShape(const QTextBlock &block, const QTextOption &option) const
+ParagraphShape DocumentLayout::paragraphShape(const QTextBlock &block, const QTextOption &option, qreal room) const
 {
     const Geometry &g = m_geometry;
     const QTextBlockFormat format = block.blockFormat();
     ParagraphShape shape;
     shape.left = fixed(format.leftMargin());
     shape.right = fixed(format.rightMargin());
-    shape.available = fixed(g.width) - 2 * fixed(g.margin) - shape.left - shape.right;
+    shape.available = (room >= 0 ? fixed(room) : fixed(g.width) - 2 * fixed(g.margin)) - shape.left - shape.right;
     shape.firstIndent = fixed(format.textIndent());
     shape.alignment = int(option.alignment());
     shape.direction = int(option.textDirection());
     return shape;
 }
 
-qreal DocumentLayout::layoutLines(const QTextBlock &block, qreal *widest) const
+qreal DocumentLayout::layoutLines(const QTextBlock &block, qreal *widest, qreal room) const
 {
     const Geometry &g = m_geometry;
     QTextLayout *layout = block.layout();
     m_anyLines = true;
     const QTextBlockFormat format = block.blockFormat();
     QTextOption option = paragraphOption(block);
-    const bool wrap = g.wrap && !format.nonBreakableLines();
+    // A cell's text wraps to the cell, whatever the wrap mode.
+    const bool wrap = room >= 0 || (g.wrap && !format.nonBreakableLines());
     option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
     layout->setTextOption(option);
     // A long paragraph keeps its shaped glyphs after the layout: the caret's place and the
@@ -141,7 +146,7 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block, qreal *widest) const
         probe = wordProbe(block);
         rules.probe = &probe;
     }
-    const BrokenLines lines = breakLines(*layout, paragraphShape(block, option), rules);
+    const BrokenLines lines = breakLines(*layout, paragraphShape(block, option, room), rules);
     if (widest)
         *widest = std::max(*widest, lines.width);
     return lines.bottom + format.bottomMargin();
@@ -149,8 +154,9 @@ qreal DocumentLayout::layoutLines(const QTextBlock &block, qreal *widest) const
 
 bool DocumentLayout::wantsPieces(const QTextBlock &block) const
 {
+    // A paragraph in a cell is laid out with its band, whole.
     return m_geometry.wrap && block.length() - 1 > LongParagraph && !block.blockFormat().nonBreakableLines()
-           && !holdsObjects(block);
+           && !(m_anyTables && inBand(block.blockNumber())) && !holdsObjects(block);
 }
 
 ParagraphPieces *DocumentLayout::piecesOf(const QTextBlock &block) const

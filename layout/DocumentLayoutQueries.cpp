@@ -85,6 +85,11 @@ QRectF DocumentLayout::blockBoundingRect(const QTextBlock &block) const
 {
     if (!block.isValid() || block.document() != document())
         return QRectF();
+    if (m_anyTables && inStep()) {
+        const int n = block.blockNumber();
+        if (inBand(n))
+            return bandBlockRect(block, n);
+    }
     // Qt's control asks for this after every step of the caret: a paragraph in pieces is
     // not laid out further for it.
     const bool pieces = inStep() && wantsPieces(block);
@@ -115,6 +120,10 @@ int DocumentLayout::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) 
     while (prepare(block)) {
         n = paragraphAt(y);
         block = doc->findBlockByNumber(n);
+    }
+    if (inBand(n)) {
+        const int head = bandHead(n);
+        return bandHitTest(head, point - QPointF(m_geometry.margin, m_geometry.margin + m_heights.top(head)), accuracy);
     }
     const QPointF at = point - QPointF(m_geometry.margin, m_geometry.margin + m_heights.top(n));
     // The paragraph's first line, its last one's bottom and the line at y; a paragraph in

@@ -242,6 +242,10 @@ private: // formatting (formatting/)
     plat::TArrowMarker *markerUnder(plat::TArrowMarker *marker, int X, int Y) const;
     int rulerClientWidth() const;
     void showCharacterFormat(const FormatBarState &state);
+    void showAlignment(const FormatBarState &state);
+    // The bar after a change of the selection's format (the control's OnFormatChange).
+    void memo1FormatChange();
+    QComboBox *m_boxInUse = nullptr; // the box whose change is being applied
 
 private: // status (status/)
     // Timer1 ticks every frame while the user is at work and sleeps to the clock's next

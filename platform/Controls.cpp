@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSignalBlocker>
 #include <QStyle>
 
 namespace plat {
@@ -22,9 +23,8 @@ TToolButton::TToolButton(QWidget *parent) : QToolButton(parent)
 
 void TToolButton::setDown(bool down)
 {
-    const bool blocked = blockSignals(true);
+    const QSignalBlocker blocker(this);
     setChecked(down);
-    blockSignals(blocked);
 }
 
 TButton::TButton(const QString &caption, const QString &name, const QRect &place, QWidget *window)

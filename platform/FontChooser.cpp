@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -225,40 +226,41 @@ FontChooser::FontChooser(QWidget *parent) : QDialog(parent)
 
 void FontChooser::setChoice(const QFont &font, const QColor &color)
 {
-    m_syncing = true;
-    m_givenFace = font.family();
-    m_faceEdit->setText(m_givenFace);
-    QListWidgetItem *face = entryEqualTo(m_faceList, m_givenFace);
-    m_faceList->setCurrentItem(face);
-    if (face)
-        m_faceList->scrollToItem(face, QAbstractItemView::PositionAtTop);
-    else
-        m_faceList->clearSelection();
+    {
+        const QScopedValueRollback<bool> syncing(m_syncing, true);
+        m_givenFace = font.family();
+        m_faceEdit->setText(m_givenFace);
+        QListWidgetItem *face = entryEqualTo(m_faceList, m_givenFace);
+        m_faceList->setCurrentItem(face);
+        if (face)
+            m_faceList->scrollToItem(face, QAbstractItemView::PositionAtTop);
+        else
+            m_faceList->clearSelection();
 
-    m_styleList->setCurrentRow((font.bold() ? 2 : 0) + (font.italic() ? 1 : 0));
+        m_styleList->setCurrentRow((font.bold() ? 2 : 0) + (font.italic() ? 1 : 0));
 
-    m_sizeEdit->setText(sizeText(font.pointSizeF() > 0 ? qRound(font.pointSizeF() * 2) : 0));
-    QListWidgetItem *listed = entryEqualTo(m_sizeList, m_sizeEdit->text());
-    m_sizeList->setCurrentItem(listed);
-    if (!listed)
-        m_sizeList->clearSelection();
+        m_sizeEdit->setText(sizeText(font.pointSizeF() > 0 ? qRound(font.pointSizeF() * 2) : 0));
+        QListWidgetItem *listed = entryEqualTo(m_sizeList, m_sizeEdit->text());
+        m_sizeList->setCurrentItem(listed);
+        if (!listed)
+            m_sizeList->clearSelection();
 
-    m_strikeOut->setChecked(font.strikeOut());
-    m_underline->setChecked(font.underline());
+        m_strikeOut->setChecked(font.strikeOut());
+        m_underline->setChecked(font.underline());
 
-    // A colour outside the sixteen (one read from a file) is shown as it is and kept.
-    while (m_color->count() > int(textColors().size()))
-        m_color->removeItem(m_color->count() - 1);
-    int current = -1;
-    for (int i = 0; i < m_color->count() && current < 0; ++i)
-        if (m_color->itemData(i).value<QColor>().rgb() == color.rgb())
-            current = i;
-    if (current < 0) {
-        m_color->addItem(swatch(color), QStringLiteral("Custom"), color);
-        current = m_color->count() - 1;
+        // A colour outside the sixteen (one read from a file) is shown as it is and kept.
+        while (m_color->count() > int(textColors().size()))
+            m_color->removeItem(m_color->count() - 1);
+        int current = -1;
+        for (int i = 0; i < m_color->count() && current < 0; ++i)
+            if (m_color->itemData(i).value<QColor>().rgb() == color.rgb())
+                current = i;
+        if (current < 0) {
+            m_color->addItem(swatch(color), QStringLiteral("Custom"), color);
+            current = m_color->count() - 1;
+        }
+        m_color->setCurrentIndex(current);
     }
-    m_color->setCurrentIndex(current);
-    m_syncing = false;
     updateSample();
 }
 
@@ -326,23 +328,25 @@ void FontChooser::accept()
 
 void FontChooser::faceEdited(const QString &text)
 {
-    m_syncing = true;
-    if (QListWidgetItem *item = entryStartingWith(m_faceList, text)) {
-        m_faceList->setCurrentItem(item);
-        m_faceList->scrollToItem(item, QAbstractItemView::PositionAtTop);
+    {
+        const QScopedValueRollback<bool> syncing(m_syncing, true);
+        if (QListWidgetItem *item = entryStartingWith(m_faceList, text)) {
+            m_faceList->setCurrentItem(item);
+            m_faceList->scrollToItem(item, QAbstractItemView::PositionAtTop);
+        }
     }
-    m_syncing = false;
     updateSample();
 }
 
 void FontChooser::sizeEdited(const QString &text)
 {
-    m_syncing = true;
-    QListWidgetItem *item = entryEqualTo(m_sizeList, text);
-    m_sizeList->setCurrentItem(item);
-    if (!item)
-        m_sizeList->clearSelection();
-    m_syncing = false;
+    {
+        const QScopedValueRollback<bool> syncing(m_syncing, true);
+        QListWidgetItem *item = entryEqualTo(m_sizeList, text);
+        m_sizeList->setCurrentItem(item);
+        if (!item)
+            m_sizeList->clearSelection();
+    }
     updateSample();
 }
 

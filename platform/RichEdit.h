@@ -3,12 +3,14 @@
 #include <QColor>
 #include <QFlags>
 #include <QFont>
+#include <QList>
 #include <QString>
 #include <QTextCharFormat>
 #include <QTextEdit>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QMenu;
 namespace textlayout {
@@ -105,7 +107,36 @@ public:
     int SelLength() const;
     void setSelLength(int length);  // selects from SelStart on, scrolls the caret into view
     QString SelText() const;        // plain text, CR LF breaks
-    void setSelText(const QString &text); // not undoable; sets Modified
+    // Replaces the selection (or inserts at the caret): the new text takes the format of the
+    // selection's first character, or the format typing would get; not undoable, the history
+    // goes; sets Modified; the caret ends behind the text, in view.
+    void setSelText(const QString &text);
+    // Replaces ranges of the document as setSelText replaces the selection, each taking the
+    // format of its own first character, in one change. The ranges are in Qt's positions
+    // (a paragraph break counts one), ascending and apart; the caret ends behind the last.
+    void replaceRanges(const QList<std::pair<int, int>> &ranges, const QString &text);
+    // Replaces one range (Qt positions) as replaceRanges does, but as typing over it would
+    // be: one undo step, the history kept.
+    void typeOver(int from, int to, const QString &text);
+
+    // The format changes made through SelAttributes and Paragraph while one lives are one
+    // undo step, which Undo and Redo take back and put back with the selection it was made
+    // on. Steps nest, the outermost one counts. When it ends and the format of the document
+    // or of the text typed next changed, OnFormatChange is emitted (not while an exception
+    // is on its way out), so its slots must not throw.
+    class FormatStep
+    {
+    public:
+        explicit FormatStep(TRichEdit &edit);
+        ~FormatStep();
+        FormatStep(const FormatStep &) = delete;
+        FormatStep &operator=(const FormatStep &) = delete;
+
+    private:
+        TRichEdit &m_edit;
+        bool m_outer;
+        int m_exceptions;
+    };
 
     TTextAttributes &SelAttributes() { return m_selAttributes; }
     TParaAttributes &Paragraph() { return m_paragraph; }
@@ -128,7 +159,10 @@ public:
 
     int LineFromChar(int position) const; // the line holding a position
     int LineIndex(int line) const;        // a line's first position; -1 past the last line
-    void Undo();                          // takes back the last recorded change
+    // Takes back the last recorded change. A change of format leaves the selection it was
+    // made on; other changes leave the caret where they were made.
+    void Undo();
+    void Redo();                          // puts back what Undo took back last, alike
     void LimitText(int maxChars);         // the most characters the user may type or paste
     int TextLimit() const { return m_textLimit; }
 
@@ -172,7 +206,10 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
 
 signals:
+    // The selection or the caret moved; also after Undo and Redo, which hand one back.
     void OnSelectionChange();
+    // The format of the selection, or of the text typed next, changed where it stands.
+    void OnFormatChange();
     void OnMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, int X, int Y);
     // The editor holds another document object: a file or a stream was read into it.
     void documentReplaced();

@@ -91,6 +91,11 @@ void TRichEdit::followVisibilityRequest(const QRectF &rect)
 
 void TRichEdit::followUpdateRequest()
 {
+    // A selection through cells changes what the cells around it show as selected.
+    if (d->selectionInTable()) {
+        viewport()->update();
+        return;
+    }
     const textlayout::DocumentLayout *own = d->layout();
     if (!own || !own->anyPieces())
         return;
@@ -161,12 +166,12 @@ void TRichEdit::contextMenuEvent(QContextMenuEvent *event)
         return;
     }
     if (!caret.isValid()) {
-        QTextEdit::contextMenuEvent(event);
+        d->showContextMenu(event);
         return;
     }
     const QPoint at = d->inViewport(caret).center().toPoint();
     QContextMenuEvent atCaret(QContextMenuEvent::Keyboard, at, viewport()->mapToGlobal(at), event->modifiers());
-    QTextEdit::contextMenuEvent(&atCaret);
+    d->showContextMenu(&atCaret);
     event->setAccepted(atCaret.isAccepted());
 }
 

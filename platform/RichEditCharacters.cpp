@@ -36,11 +36,15 @@ QColor windowTextColor()
 
 QTextCharFormat TRichEdit::baseCharFormat()
 {
-    QTextCharFormat format;
-    format.setFontFamilies(QStringList{QStringLiteral("Arial")});
-    format.setFontPointSize(12);
-    format.setProperty(rtf::FontCharsetProperty, rtf::CyrillicCharset);
-    return format;
+    // Built once: a Replace All takes it for every occurrence.
+    static const QTextCharFormat base = [] {
+        QTextCharFormat format;
+        format.setFontFamilies(QStringList{QStringLiteral("Arial")});
+        format.setFontPointSize(12);
+        format.setProperty(rtf::FontCharsetProperty, rtf::CyrillicCharset);
+        return format;
+    }();
+    return base;
 }
 
 void TRichEdit::Private::applyBaseFormat()
@@ -53,20 +57,29 @@ void TRichEdit::Private::applyBaseFormat()
 
 QTextCharFormat TRichEdit::Private::selectionFormat() const
 {
-    const QTextCursor cursor = q->textCursor();
-    QTextCharFormat format = baseCharFormat();
-    if (!cursor.hasSelection()) {
-        format.merge(cursor.charFormat());
-        return format;
+    return selectionFormat(q->textCursor());
+}
+
+QTextCharFormat TRichEdit::Private::selectionFormat(const QTextCursor &cursor) const
+{
+    if (cursor.hasSelection()) {
+        QTextCursor probe(doc());
+        return rangeFormat(probe, cursor.selectionStart());
     }
-    QTextCursor at(doc());
-    const int start = cursor.selectionStart();
-    at.setPosition(start);
+    QTextCharFormat format = baseCharFormat();
+    format.merge(cursor.charFormat());
+    return format;
+}
+
+QTextCharFormat TRichEdit::Private::rangeFormat(QTextCursor &probe, int start) const
+{
+    QTextCharFormat format = baseCharFormat();
+    probe.setPosition(start);
     // charFormat() is the format of the character before the cursor, except at the
     // start of a block; step over the first selected character.
-    if (!at.atBlockStart() || at.atBlockEnd())
-        at.setPosition(start + 1);
-    format.merge(at.charFormat());
+    if (!probe.atBlockStart() || probe.atBlockEnd())
+        probe.setPosition(start + 1);
+    format.merge(probe.charFormat());
     return format;
 }
 
@@ -142,6 +155,7 @@ QColor TTextAttributes::Color() const
 
 void TTextAttributes::setColor(const QColor &color)
 {
+    const TRichEdit::FormatStep step(*m_edit);
     if (color.rgb() != windowTextColor().rgb()) {
         QTextCharFormat format;
         format.setForeground(color);
@@ -183,13 +197,11 @@ void TTextAttributes::setColor(const QColor &color)
         }
     }
     QTextCursor cursor(doc);
-    cursor.beginEditBlock();
     for (const Run &run : runs) {
         cursor.setPosition(run.from);
         cursor.setPosition(run.to, QTextCursor::KeepAnchor);
         cursor.setCharFormat(run.format);
     }
-    cursor.endEditBlock();
 }
 
 } // namespace plat

@@ -89,6 +89,8 @@ void TRichEdit::PasteFromClipboard()
 
 void TRichEdit::keyPressEvent(QKeyEvent *event)
 {
+    if (d->undoKey(event))
+        return;
     const QString text = event->text();
     const bool printable = !text.isEmpty() && text.at(0).isPrint();
     // Alt combinations are commands (menus, shortcuts), never text; the window may still
@@ -147,7 +149,7 @@ QMimeData *TRichEdit::createMimeDataFromSelection() const
     data->setData(RtfMime, rtf::writeRtf(cursor));
     data->setHtml(d->selectionHtml());
     // Pictures and comments are no text.
-    data->setText(text::toClipboardText(cursor.selectedText().remove(QChar::ObjectReplacementCharacter)));
+    data->setText(text::clipboardText(cursor).remove(QChar::ObjectReplacementCharacter));
     // A picture alone is offered as an image too, for programs that take images only.
     if (cursor.selectionEnd() - cursor.selectionStart() == 1) {
         QTextCursor one = cursor;
@@ -198,16 +200,17 @@ void TRichEdit::insertFromMimeData(const QMimeData *source)
         return;
     }
     QTextCursor cursor = textCursor();
-    cursor.beginEditBlock();
-    if (!fragment.isEmpty()) {
-        cursor.insertFragment(fragment);
-    } else {
-        // Plain text takes the look of the text before it, not its pictures or notes.
-        cursor.removeSelectedText();
-        cursor.setCharFormat(rtf::withoutAttachments(cursor.charFormat()));
-        cursor.insertText(plain);
+    {
+        const rtf::EditBlock block(cursor);
+        if (!fragment.isEmpty()) {
+            cursor.insertFragment(fragment);
+        } else {
+            // Plain text takes the look of the text before it, not its pictures or notes.
+            cursor.removeSelectedText();
+            cursor.setCharFormat(rtf::withoutAttachments(cursor.charFormat()));
+            cursor.insertText(plain);
+        }
     }
-    cursor.endEditBlock();
     setTextCursor(cursor);
     ensureCursorVisible();
 }

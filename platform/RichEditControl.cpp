@@ -109,6 +109,7 @@ TRichEdit::~TRichEdit()
     QObject::disconnect(d->caretConnection);
     QObject::disconnect(d->selectionConnection);
     QObject::disconnect(d->contentsConnection);
+    QObject::disconnect(d->sizeConnection);
 }
 
 int TRichEdit::SelStart() const
@@ -144,28 +145,6 @@ QString TRichEdit::SelText() const
     return text::toEditorText(textCursor().selectedText());
 }
 
-void TRichEdit::setSelText(const QString &text)
-{
-    QTextCursor cursor = textCursor();
-    // Text set in place of the selection takes its look, not its pictures, notes or fields.
-    const QTextCharFormat format = rtf::withoutAttachments(d->selectionFormat());
-    {
-        Private::Quiet quiet(*d);
-        cursor.beginEditBlock();
-        if (cursor.hasSelection())
-            cursor.removeSelectedText();
-        cursor.setCharFormat(format);
-        d->insertPlain(cursor, text);
-        cursor.endEditBlock();
-        cursor.clearSelection();
-        setTextCursor(cursor);
-        // Earlier undo steps would no longer match the text, so the history goes.
-        document()->clearUndoRedoStacks();
-        document()->setModified(true);
-    }
-    d->selectionMaybeChanged();
-}
-
 bool TRichEdit::Modified() const
 {
     return document()->isModified();
@@ -187,6 +166,7 @@ void TRichEdit::setWordWrap(bool wrap)
     // Wrapped lines fit the width; Qt's document width can still overshoot it by a
     // fraction of a pixel and show a useless horizontal scroll bar.
     setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    d->followTables();
 }
 
 QColor TRichEdit::Color() const
@@ -219,11 +199,6 @@ int TRichEdit::GetTextLen() const
 QString TRichEdit::GetTextBuf() const
 {
     return text::toEditorText(document()->toRawText());
-}
-
-void TRichEdit::Undo()
-{
-    undo();
 }
 
 void TRichEdit::SelectAll()

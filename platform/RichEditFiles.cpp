@@ -61,18 +61,20 @@ void TRichEditLines::LoadFromStream(QByteArray data)
     // Laid out once it is the editor's, at the editor's width; the read reports each
     // paragraph, which the layout need not follow one by one.
     textlayout::DocumentLayout *layout = qobject_cast<textlayout::DocumentLayout *>(document->documentLayout());
+    // Held until the document is the editor's; a failed read discards it, held or not.
     layout->holdLayout(true);
-    document->setUndoRedoEnabled(false);
-    rtf::ReadOptions options;
-    options.baseFormat = TRichEdit::baseCharFormat();
-    try {
-        if (!rtf::readRtf(data, document.get(), options))
-            rtf::readPlainText(data, document.get(), options);
-    } catch (const std::exception &) {
-        throw Error(QStringLiteral("Failed to Load Stream"));
+    {
+        const rtf::UndoOff undoOff(document.get());
+        rtf::ReadOptions options;
+        options.baseFormat = TRichEdit::baseCharFormat();
+        try {
+            if (!rtf::readRtf(data, document.get(), options))
+                rtf::readPlainText(data, document.get(), options);
+        } catch (const std::exception &) {
+            throw Error(QStringLiteral("Failed to Load Stream"));
+        }
     }
     data = QByteArray();
-    document->setUndoRedoEnabled(true);
     document->setModified(false);
 
     {

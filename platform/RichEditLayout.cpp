@@ -18,6 +18,11 @@ void TRichEdit::Private::attachDocument()
     QObject::disconnect(contentsConnection);
     contentsConnection = QObject::connect(doc(), &QTextDocument::contentsChange, q,
                                           [this] { mapped.number = -1; });
+    QObject::disconnect(sizeConnection);
+    if (textlayout::DocumentLayout *own = layout())
+        sizeConnection = QObject::connect(own, &QAbstractTextDocumentLayout::documentSizeChanged, q,
+                                          [this] { followTables(); });
+    followTables();
     if (textlayout::DocumentLayout *own = layout())
         own->setDecorations(decorations);
 }

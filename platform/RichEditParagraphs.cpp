@@ -49,16 +49,13 @@ void forEachSelectedBlock(TRichEdit &edit, F &&f)
     const QTextCursor selection = edit.textCursor();
     QTextBlock block = doc->findBlock(selection.selectionStart());
     const QTextBlock last = doc->findBlock(selection.selectionEnd());
+    const TRichEdit::FormatStep step(edit);
     QTextCursor cursor(doc);
-    bool editing = false;
     while (block.isValid()) {
         QTextBlockFormat format = block.blockFormat();
         f(block, format);
         // Writing what is there already changes nothing: no undo step, no modified flag.
         if (format != block.blockFormat()) {
-            if (!editing)
-                cursor.beginEditBlock();
-            editing = true;
             cursor.setPosition(block.position());
             cursor.setBlockFormat(format);
         }
@@ -66,8 +63,6 @@ void forEachSelectedBlock(TRichEdit &edit, F &&f)
             break;
         block = block.next();
     }
-    if (editing)
-        cursor.endEditBlock();
 }
 
 bool numberingWouldChange(const TRichEdit &edit, TNumberingStyle numbering)
@@ -127,8 +122,10 @@ void TParaAttributes::setAlignment(TAlignment alignment)
     case taCenter: qt = Qt::AlignHCenter; break;
     case taJustify: qt = Qt::AlignJustify; break;
     }
-    forEachSelectedBlock(*m_edit, [qt](const QTextBlock &, QTextBlockFormat &format) {
-        format.setAlignment(qt);
+    forEachSelectedBlock(*m_edit, [alignment, qt](const QTextBlock &, QTextBlockFormat &format) {
+        // Left written over the implicit left is no change, and no undo step.
+        if (alignmentOf(format.alignment()) != alignment)
+            format.setAlignment(qt);
     });
 }
 
@@ -142,8 +139,7 @@ void TParaAttributes::setNumbering(TNumberingStyle numbering)
     if (!numberingWouldChange(*m_edit, numbering))
         return; // nothing to do: no undo step, no modified flag
     QTextDocument *doc = m_edit->document();
-    QTextCursor step(doc);
-    step.beginEditBlock(); // one undo step
+    const TRichEdit::FormatStep step(*m_edit);
     if (numbering == nsBullet) {
         if (LeftIndent() < 10)
             setLeftIndent(10);
@@ -178,7 +174,6 @@ void TParaAttributes::setNumbering(TNumberingStyle numbering)
         }
         rtf::applyIndents(format, indents, true);
     });
-    step.endEditBlock();
 }
 
 int TParaAttributes::FirstIndent() const

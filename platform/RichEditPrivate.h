@@ -5,17 +5,20 @@
 
 #include "platform/RichEdit.h"
 #include "layout/DocumentLayout.h"
+#include "rtf/DocumentScopes.h"
 
 #include <QObject>
 #include <QRect>
+#include <QTextCursor>
 
 #include <algorithm>
+#include <optional>
 
+class QContextMenuEvent;
 class QKeyEvent;
 class QMouseEvent;
 class QTextBlock;
 class QTextDocumentFragment;
-class QTextCursor;
 class QTextDocument;
 
 namespace plat {
@@ -39,6 +42,7 @@ public:
 
     TRichEdit *q;
     QMetaObject::Connection contentsConnection;
+    QMetaObject::Connection sizeConnection;
     // The control's own reports of caret and selection moves, cut before it is torn down.
     QMetaObject::Connection caretConnection;
     QMetaObject::Connection selectionConnection;
@@ -126,10 +130,53 @@ public:
 
     // Gives an empty document the base format for the text typed first.
     void applyBaseFormat();
-    // The character format at the start of the selection; with nothing selected, the
-    // format that typed text would get.
+    // The character format at the start of a selection; with nothing selected, the format
+    // that typed text would get there. Text put in place of a selection takes it.
+    QTextCharFormat selectionFormat(const QTextCursor &selection) const;
     QTextCharFormat selectionFormat() const;
-    void mergeFormat(const QTextCharFormat &format) { q->mergeCurrentCharFormat(format); }
+    // The same for a selection that starts at start; probe, a cursor of the document, moves.
+    QTextCharFormat rangeFormat(QTextCursor &probe, int start) const;
+    // Merges format into the selection, or into the format of the text typed next; a merge
+    // that would change nothing is left out, as Qt records it as an undo step all the same.
+    void mergeFormat(const QTextCharFormat &format);
+    bool mergeWouldChange(const QTextCursor &selection, const QTextCharFormat &format) const;
+
+    // ---- format steps, Undo and Redo, replacing text (RichEditUndo.cpp) ----
+
+    // Where the outermost format step began.
+    struct FormatStart
+    {
+        int anchor = 0;
+        int position = 0;
+        int undoState = 0;
+        QTextCharFormat typing;
+    };
+    int formatDepth = 0;
+    FormatStart formatStart;
+    QTextCursor formatCursor; // holds the outermost step's edit block open
+    // The part of a format step's undo record that hands its selection back.
+    class FormatRecord;
+    struct Selection
+    {
+        int anchor = 0;
+        int position = 0;
+    };
+    std::optional<Selection> handedBack; // by a format step's record, while Undo or Redo runs
+    void undoOrRedo(bool undo);
+    // Undo and Redo by the keys as by the commands; true when the key was one of them.
+    bool undoKey(QKeyEvent *event);
+    void showContextMenu(QContextMenuEvent *event);
+    // The edit of setSelText and replaceRanges; an empty range at the caret takes the
+    // format that typing there would get.
+    enum class Undo { Off, OneStep };
+    void replace(const QList<std::pair<int, int>> &ranges, const QString &text, Undo undo = Undo::Off);
+
+    // ---- tables (RichEditTables.cpp) ----
+
+    // The horizontal scroll bar with wrapped text: there only when a table may be wider.
+    void followTables();
+    // The selection has an end in a table.
+    bool selectionInTable() const;
 
     // ---- clipboard and input limit (RichEditClipboard.cpp) ----
 

@@ -15,7 +15,10 @@ int editorLength(const QTextDocument *doc)
 
 int editorLength(const QString &qtText)
 {
-    return int(qtText.size() + qtText.count(QChar::ParagraphSeparator));
+    qsizetype breaks = 0;
+    for (const QChar c : qtText)
+        breaks += isParagraphEnd(c) ? 1 : 0;
+    return int(qtText.size() + breaks);
 }
 
 int toEditor(const QTextDocument *doc, int qtPosition)
@@ -48,13 +51,15 @@ int toQt(const QTextDocument *doc, int editorPosition)
     return std::min(s - lo, block.position() + block.length() - 1);
 }
 
-QString toEditorText(const QString &qtText)
+QString toEditorText(const QString &qtText, QStringView tableBreak)
 {
     QString out;
     out.reserve(qtText.size() + qtText.size() / 32);
     for (const QChar c : qtText) {
         if (c == QChar::ParagraphSeparator)
             out += QLatin1String("\r\n");
+        else if (isParagraphEnd(c))
+            out += tableBreak;
         else if (c == QChar::LineSeparator)
             out += QChar(u'\v');
         else
@@ -88,7 +93,7 @@ QString toClipboardText(const QString &qtText)
 {
     QString out = qtText;
     for (QChar &c : out) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
+        if (isParagraphEnd(c) || c == QChar::LineSeparator)
             c = u'\n';
     }
     return out;

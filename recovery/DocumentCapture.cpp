@@ -1,12 +1,15 @@
 #include "recovery/DocumentCapture.h"
 
+#include "rtf/DocumentScopes.h"
 #include "rtf/Rtf.h"
 
 #include <QFont>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
+#include <QTextTable>
 
 #include <algorithm>
 
@@ -46,17 +49,66 @@ std::unique_ptr<QTextDocument> Snapshot::rebuild() const
     QHash<int, QTextList *> lists;
 
     QTextCursor cursor(document.get());
-    cursor.beginEditBlock();
-    bool first = true;
+    const rtf::EditBlock block(cursor);
+    // The tables open where the paragraphs are put, from the outermost in; a paragraph put
+    // into the cursor's own one when fresh (the document's first, a cell's first, the one
+    // after a table).
+    struct Open
+    {
+        QTextTable *table;
+        Place place;
+    };
+    std::vector<Open> open;
+    struct Merge
+    {
+        QTextTable *table;
+        int row, column, rows, columns;
+    };
+    std::vector<Merge> merges;
+    bool fresh = true;
+    const auto enter = [&](QTextTable *table, const Place &place) {
+        cursor = table->cellAt(place.row, place.column).firstCursorPosition();
+        fresh = true;
+    };
     for (const auto &paragraph : m_paragraphs) {
+        std::size_t same = 0;
+        while (same < open.size() && same < std::size_t(paragraph->cells.size())
+               && open[same].place.table == paragraph->cells[qsizetype(same)].table)
+            ++same;
+        while (open.size() > same) {
+            cursor.setPosition(open.back().table->lastPosition() + 1);
+            open.pop_back();
+            fresh = true;
+        }
+        if (same > 0 && !(open[same - 1].place == paragraph->cells[qsizetype(same - 1)])) {
+            open[same - 1].place = paragraph->cells[qsizetype(same - 1)];
+            enter(open[same - 1].table, open[same - 1].place);
+        }
+        for (qsizetype level = qsizetype(same); level < paragraph->cells.size(); ++level) {
+            const Place &place = paragraph->cells[level];
+            const auto shape = m_tables.constFind(place.table);
+            if (shape == m_tables.constEnd() || shape->rows <= 0 || shape->columns <= 0)
+                break; // a table no longer known: its paragraphs stay where they are
+            QTextTable *table = cursor.insertTable(shape->rows, shape->columns, ownCopy(shape->format).toTableFormat());
+            open.push_back({table, place});
+            enter(table, place);
+        }
         QTextBlockFormat blockFormat = formatAt(paragraph->format).toBlockFormat();
         const int list = blockFormat.objectIndex();
         blockFormat.clearProperty(QTextFormat::ObjectIndex);
-        const QTextCharFormat charFormat = formatAt(paragraph->charFormat).toCharFormat();
-        if (first) {
+        QTextCharFormat charFormat = formatAt(paragraph->charFormat).toCharFormat();
+        if (fresh && !open.empty()) {
+            // A cell's first paragraph: its format is the cell's, its spans made by merging.
+            const int rows = charFormat.tableCellRowSpan(), columns = charFormat.tableCellColumnSpan();
+            if (rows > 1 || columns > 1)
+                merges.push_back({open.back().table, open.back().place.row, open.back().place.column, rows, columns});
+            charFormat.clearProperty(QTextFormat::TableCellRowSpan);
+            charFormat.clearProperty(QTextFormat::TableCellColumnSpan);
+        }
+        if (fresh) {
             cursor.setBlockFormat(blockFormat);
             cursor.setBlockCharFormat(charFormat);
-            first = false;
+            fresh = false;
         } else {
             cursor.insertBlock(blockFormat, charFormat);
         }
@@ -72,7 +124,8 @@ std::unique_ptr<QTextDocument> Snapshot::rebuild() const
             at += run.length;
         }
     }
-    cursor.endEditBlock();
+    for (const Merge &m : merges)
+        m.table->mergeCells(m.row, m.column, m.rows, m.columns);
     m_parts.applyTo(document.get());
     return document;
 }
@@ -99,9 +152,20 @@ DocumentCapture::~DocumentCapture()
     QObject::disconnect(m_connection);
 }
 
-std::shared_ptr<const Snapshot::Paragraph> DocumentCapture::capture(const QTextBlock &block)
+std::shared_ptr<const Snapshot::Paragraph> DocumentCapture::capture(const QTextBlock &block, bool tables)
 {
     auto paragraph = std::make_shared<Paragraph>();
+    if (tables) {
+        // From the innermost table out: the cell that holds the paragraph, then the cell
+        // that holds that table.
+        int position = block.position();
+        for (QTextTable *table = QTextCursor(block).currentTable(); table;
+             table = qobject_cast<QTextTable *>(table->parentFrame())) {
+            const QTextTableCell cell = table->cellAt(position);
+            paragraph->cells.insert(paragraph->cells.begin(), Snapshot::Place{table->objectIndex(), cell.row(), cell.column()});
+            position = table->firstPosition() - 1;
+        }
+    }
     paragraph->format = block.blockFormatIndex();
     paragraph->charFormat = block.charFormatIndex();
     paragraph->text.reserve(block.length() - 1);
@@ -118,6 +182,7 @@ bool DocumentCapture::step(const QDeadlineTimer &deadline)
     if (!m_document)
         return false;
     bool first = true;
+    const bool tables = !m_document->rootFrame()->childFrames().isEmpty();
     auto timeLeft = [&] {
         const bool left = first || !deadline.hasExpired();
         first = false;
@@ -130,14 +195,14 @@ bool DocumentCapture::step(const QDeadlineTimer &deadline)
             continue;
         if (!timeLeft())
             return false;
-        paragraph = capture(m_document->findBlockByNumber(int(m_firstStale)));
+        paragraph = capture(m_document->findBlockByNumber(int(m_firstStale)), tables);
         m_characters += paragraph->text.size() + 1;
     }
     for (QTextBlock block = m_document->findBlockByNumber(int(m_paragraphs.size())); block.isValid();
          block = block.next()) {
         if (!timeLeft())
             return false;
-        m_paragraphs.push_back(capture(block));
+        m_paragraphs.push_back(capture(block, tables));
         m_characters += m_paragraphs.back()->text.size() + 1;
         m_firstStale = m_paragraphs.size();
     }
@@ -163,6 +228,16 @@ std::shared_ptr<const Snapshot> DocumentCapture::take()
             continue;
         if (const auto *list = qobject_cast<const QTextList *>(m_document->object(object)))
             snapshot->m_lists.insert(object, list->format());
+    }
+    std::vector<const QTextFrame *> frames{m_document->rootFrame()};
+    while (!frames.empty()) {
+        const QTextFrame *frame = frames.back();
+        frames.pop_back();
+        for (QTextFrame *child : frame->childFrames()) {
+            if (const auto *table = qobject_cast<const QTextTable *>(child))
+                snapshot->m_tables.insert(table->objectIndex(), {table->rows(), table->columns(), table->format()});
+            frames.push_back(child);
+        }
     }
     snapshot->m_defaultFont = m_document->defaultFont().toString();
     snapshot->m_parts = rtf::DocumentParts::of(m_document);

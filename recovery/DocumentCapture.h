@@ -21,8 +21,9 @@ class QTextDocument;
 namespace recovery {
 
 // What a document held at one moment, by the editor's thread's formats: its paragraphs,
-// each with its formats and its runs of text, the lists they belong to and the default
-// font. Immutable once taken, so another thread may write it out.
+// each with its formats and its runs of text and the cells it stands in, the lists and the
+// tables they belong to and the default font. Immutable once taken, so another thread may
+// write it out.
 class Snapshot
 {
 public:
@@ -38,16 +39,32 @@ private:
         int length;
         int format; // an index into formats
     };
+    // A cell a paragraph stands in: its table's object index, its row and column.
+    struct Place
+    {
+        int table;
+        int row;
+        int column;
+        friend bool operator==(const Place &, const Place &) = default;
+    };
     struct Paragraph
     {
         int format;     // the block format's index
-        int charFormat; // the block's own character format's index
+        int charFormat; // the block's own character format's index (a cell's first: the cell's)
         QString text;
         QVarLengthArray<Run, 2> runs;
+        QVarLengthArray<Place, 1> cells; // from the outermost table in; none outside tables
+    };
+    struct Table
+    {
+        int rows;
+        int columns;
+        QTextFormat format;
     };
     std::vector<std::shared_ptr<const Paragraph>> m_paragraphs;
     QList<QTextFormat> m_formats;    // the document's formats, by index
     QHash<int, QTextFormat> m_lists; // each list's format, by its object index
+    QHash<int, Table> m_tables;      // each table's shape, by its object index
     QString m_defaultFont;           // QFont::toString()
     rtf::DocumentParts m_parts;      // headers, footers, information, kept groups
 };
@@ -77,7 +94,8 @@ public:
 
 private:
     using Paragraph = Snapshot::Paragraph;
-    static std::shared_ptr<const Paragraph> capture(const QTextBlock &block);
+    // tables: the document may hold some, so the paragraph's cells are looked up.
+    static std::shared_ptr<const Paragraph> capture(const QTextBlock &block, bool tables);
     void contentsChanged(int position, int removed, int added);
     // Takes the paragraphs from one up to another out of the count of characters.
     void forget(int from, int to);

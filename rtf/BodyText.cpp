@@ -111,13 +111,13 @@ BodyText::BodyText(ReadState &state, QTextDocument *document, const QTextCharFor
     : m_state(state)
     , m_cursor(document)
     , m_formats(state, base)
+    , m_tables(state, *this)
     , m_own(own)
 {
 }
 
 void BodyText::begin()
 {
-    m_cursor.beginEditBlock();
     m_para.text.reserve(4096);
 }
 
@@ -126,10 +126,19 @@ void BodyText::finish()
     // Truncated input keeps what was read: the open paragraph is kept if it holds anything.
     flushLead();
     flushSurrogate();
-    m_endedWithBreak = m_anyParagraph && m_para.text.isEmpty();
-    if (!m_para.text.isEmpty() || !m_anyParagraph) {
-        insertParagraph();
-    } else if (!m_para.kept.empty()) {
+    const bool broken = m_para.text.isEmpty();
+    if (!broken)
+        insertParagraph(m_tables.paragraphDepth());
+    bool tableLast = false;
+    if (m_tables.open() && m_tables.close(m_cursor, m_freshBlock)) {
+        m_freshBlock = true;
+        m_list = nullptr;
+        tableLast = true;
+    }
+    m_endedWithBreak = m_anyParagraph && !tableLast && broken;
+    if (!m_anyParagraph && !tableLast) {
+        insertParagraph(0);
+    } else if (broken && !tableLast && !m_para.kept.empty()) {
         // Groups after the last break stay with the last paragraph.
         QTextBlockFormat block = m_cursor.blockFormat();
         std::vector<KeptGroup> kept = keptAtEnd(block);
@@ -138,7 +147,12 @@ void BodyText::finish()
         setKeptAtEnd(block, kept);
         m_cursor.setBlockFormat(block);
     }
-    m_cursor.endEditBlock();
+    if (tableLast) {
+        // Qt's paragraph after a table the file ends with.
+        QTextBlockFormat gap = m_cursor.blockFormat();
+        gap.setProperty(TableGapProperty, true);
+        m_cursor.setBlockFormat(gap);
+    }
 }
 
 void BodyText::beginMarker()
@@ -228,16 +242,16 @@ bool BodyText::word(Word word, const Token &)
         if (body)
             endRow(word);
         return true;
+    case Word::Cell:
+    case Word::NestCell:
+        if (body)
+            endCell(word);
+        return true;
     case Word::Sect:
     case Word::Page:
         // A page or section break ends a paragraph that is still open; it adds none.
         if (body && !m_para.text.isEmpty())
             endParagraph();
-        return true;
-    case Word::Cell:
-    case Word::NestCell:
-        if (body)
-            ++m_para.pendingCells;
         return true;
     case Word::FootnoteMark:
         // The note's number, which the writer writes as the word again.
@@ -288,13 +302,6 @@ void BodyText::beforeText(const CharProps &chars)
             m_para.markerFormat = m_formats.indexOf(chars);
         return;
     }
-    if (m_para.pendingCells > 0) {
-        // Cells of a table row are kept apart by tabs; the last cell's is not written.
-        const int cells = m_para.pendingCells;
-        m_para.pendingCells = 0;
-        for (int k = 0; k < cells; ++k)
-            appendChar('\t');
-    }
     if (m_lastFormat < 0 || !(chars == m_lastChars)) {
         m_lastFormat = m_formats.indexOf(chars);
         m_lastChars = chars;
@@ -312,16 +319,36 @@ void BodyText::endParagraph()
 {
     flushLead();
     flushSurrogate();
-    m_para.pendingCells = 0;
-    insertParagraph();
+    insertParagraph(m_tables.paragraphDepth());
+}
+
+void BodyText::endCell(Word word)
+{
+    flushLead();
+    flushSurrogate();
+    const int depth = m_tables.cellDepth(word);
+    if (depth < 0) {
+        // A cell nested deeper than the tables kept: its text stays, as a paragraph.
+        insertParagraph(MaxTableDepth);
+        return;
+    }
+    insertParagraph(depth);
+    m_tables.endCell(depth);
 }
 
 void BodyText::endRow(Word word)
 {
-    // A row that held only a nested table was ended with that table's last row.
-    if (!m_para.text.isEmpty() || !m_nestedRowEnded)
-        endParagraph();
-    m_nestedRowEnded = word == Word::NestRow;
+    flushLead();
+    flushSurrogate();
+    const int depth = m_tables.rowDepth(word);
+    // Text after the row's last cell is a cell of its own.
+    if (!m_para.text.isEmpty()) {
+        insertParagraph(depth < 0 ? MaxTableDepth : depth);
+        if (depth >= 0)
+            m_tables.endCell(depth);
+    }
+    if (depth >= 0)
+        m_tables.endRow(depth);
 }
 
 bool BodyText::isBullet(const ParaProps &para) const
@@ -343,15 +370,16 @@ bool BodyText::isBullet(const ParaProps &para) const
     return para.pnBullet;
 }
 
-void BodyText::prependMarker(bool bullet)
+qsizetype BodyText::prependMarker(bool bullet)
 {
+    qsizetype shift = 0;
     if (!bullet && !m_para.marker.isEmpty()) {
         // A numbered item keeps its number as text: our lists have bullets only.
         const int format = m_para.markerFormat >= 0 ? m_para.markerFormat : 0;
         if (m_formats.empty())
             m_formats.indexOf(CharProps());
         m_para.text.prepend(m_para.marker);
-        const qsizetype shift = m_para.marker.size();
+        shift = m_para.marker.size();
         for (Segment &s : m_para.segments)
             s.start += shift;
         for (Tag &t : m_para.tags) {
@@ -360,14 +388,14 @@ void BodyText::prependMarker(bool bullet)
         }
         for (auto &k : m_para.kept)
             k.first += shift;
-        m_markerShift[m_paragraphs] = int(shift);
         m_para.segments.insert(m_para.segments.begin(), Segment{0, format});
     }
     m_para.marker.clear();
     m_para.markerFormat = -1;
+    return shift;
 }
 
-void BodyText::insertParagraph()
+void BodyText::insertParagraph(int depth)
 {
     const ParaProps &para = m_state.group().para;
     const bool bullet = isBullet(para);
@@ -378,31 +406,44 @@ void BodyText::insertParagraph()
     indents.rest = int(std::clamp<qint64>(-qint64(para.fi), -(1 << 24), 1 << 24));
     indents.right = para.ri;
     applyIndents(block, indents, bullet);
-    prependMarker(bullet);
+    const qsizetype shift = prependMarker(bullet);
+    const std::vector<Segment> &segments = m_para.segments;
+    const int blockChars = segments.empty() ? m_formats.indexOf(m_state.group().chars) : segments.front().format;
 
+    if (depth > 0) {
+        // A cell's paragraph waits for its table to be complete.
+        ReadParagraph read{std::move(m_para.text), std::move(m_para.segments), block, blockChars, bullet,
+                           std::move(m_para.tags), std::move(m_para.kept)};
+        m_tables.paragraph(std::move(read), depth);
+        ++m_deferred;
+        m_para.text = QString();
+        m_para.segments.clear();
+        m_para.tags.clear();
+        m_para.kept.clear();
+        return;
+    }
+    if (shift > 0)
+        m_markerShift[m_paragraphs] = int(shift);
+    if (m_tables.open() && m_tables.close(m_cursor, m_freshBlock)) {
+        m_freshBlock = true;
+        m_list = nullptr;
+    }
     if (m_list && m_list->count() >= MaxBulletListRun)
         m_list = nullptr;
     if (bullet && m_list)
         block.setObjectIndex(m_list->objectIndex());
-
-    const std::vector<Segment> &segments = m_para.segments;
-    const int firstFormat = segments.empty() ? m_formats.indexOf(m_state.group().chars) : segments.front().format;
-    const QTextCharFormat blockChars = m_formats[firstFormat];
-    const bool tagged = !m_para.tags.empty() || !m_para.kept.empty();
     if (!m_para.kept.empty())
-        keepAtEnd(block);
-    if (!m_anyParagraph) {
+        keepAtEnd(block, m_para.kept, m_para.text.size());
+    if (m_freshBlock) {
         m_cursor.setBlockFormat(block);
-        m_cursor.setBlockCharFormat(blockChars);
+        m_cursor.setBlockCharFormat(m_formats[blockChars]);
     } else {
-        m_cursor.insertBlock(block, blockChars);
+        m_cursor.insertBlock(block, m_formats[blockChars]);
     }
+    m_freshBlock = false;
     m_anyParagraph = true;
     ++m_paragraphs;
-    if (tagged)
-        insertTagged();
-    else
-        insertRuns();
+    putText(m_cursor, m_para.text, segments, m_para.tags, m_para.kept);
     if (!bullet)
         m_list = nullptr;
     else if (!m_list)
@@ -413,18 +454,47 @@ void BodyText::insertParagraph()
     m_para.kept.clear();
 }
 
-void BodyText::insertRuns()
+void BodyText::putText(QTextCursor &cursor, const QString &text, const std::vector<Segment> &segments,
+                       const std::vector<Tag> &tags, KeptAt &kept)
 {
-    const std::vector<Segment> &segments = m_para.segments;
-    const QString &text = m_para.text;
+    if (tags.empty() && kept.empty())
+        putRuns(cursor, text, segments);
+    else
+        putTagged(cursor, text, segments, tags, kept);
+}
+
+void BodyText::putRuns(QTextCursor &cursor, const QString &text, const std::vector<Segment> &segments)
+{
     for (std::size_t k = 0; k < segments.size(); ++k) {
         const qsizetype start = segments[k].start;
         const qsizetype end = k + 1 < segments.size() ? segments[k + 1].start : text.size();
         if (end > start)
             // Qt copies the text in: a view of our buffer saves a copy of each run.
-            m_cursor.insertText(QString::fromRawData(text.constData() + start, end - start),
-                                m_formats[segments[k].format]);
+            cursor.insertText(QString::fromRawData(text.constData() + start, end - start),
+                              m_formats[segments[k].format]);
     }
+}
+
+void BodyText::putParagraph(QTextCursor &cursor, ReadParagraph &paragraph, bool fresh, QTextList *&list)
+{
+    QTextBlockFormat block = paragraph.block;
+    if (list && list->count() >= MaxBulletListRun)
+        list = nullptr;
+    if (paragraph.bullet && list)
+        block.setObjectIndex(list->objectIndex());
+    if (!paragraph.kept.empty())
+        keepAtEnd(block, paragraph.kept, paragraph.text.size());
+    if (fresh) {
+        cursor.setBlockFormat(block);
+        cursor.setBlockCharFormat(m_formats[paragraph.blockChars]);
+    } else {
+        cursor.insertBlock(block, m_formats[paragraph.blockChars]);
+    }
+    putText(cursor, paragraph.text, paragraph.segments, paragraph.tags, paragraph.kept);
+    if (!paragraph.bullet)
+        list = nullptr;
+    else if (!list)
+        list = cursor.createList(bulletListFormat());
 }
 
 } // namespace rtf::reader

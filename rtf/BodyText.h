@@ -3,6 +3,7 @@
 #include "rtf/Objects.h"
 #include "rtf/ReaderHandlers.h"
 #include "rtf/RunFormat.h"
+#include "rtf/TableReader.h"
 #include "rtf/Scripts.h"
 
 #include <QHash>
@@ -57,6 +58,13 @@ public:
     void begin();
     // The input has ended: what was read so far is kept.
     void finish();
+    TableReader &tables() { return m_tables; }
+    // Puts a paragraph read into the document at the cursor: into the cursor's paragraph
+    // when fresh (it holds nothing read), else into a new one after it. list is the bullet
+    // list of the paragraph before, and then of this one.
+    void putParagraph(QTextCursor &cursor, ReadParagraph &paragraph, bool fresh, QTextList *&list);
+    // The one cursor the body is written through.
+    QTextCursor &cursor() { return m_cursor; }
     // Whether the last paragraph was ended by a break.
     bool endedWithBreak() const { return m_endedWithBreak; }
 
@@ -77,14 +85,16 @@ public:
     // whatever comes after; the current paragraph's are set when it is inserted.
     struct Mark
     {
-        int paragraph = 0;    // its number in the document
+        int paragraph = 0;    // the paragraphs put into the document before it
         qsizetype offset = 0; // in its text
         std::size_t kept = 0; // the groups kept in the paragraph before it
+        int deferred = 0;     // the cells' paragraphs read before it
+        qsizetype marker = 0; // in its list marker's text
     };
-    using Change = std::function<void(QTextCharFormat &)>;
+    using Change = FormatChange;
     // Where the next character will stand.
     Mark mark();
-    // Whether any character was read since the mark.
+    // Whether any character was read since the mark, a list marker's too.
     bool since(const Mark &mark) const;
     // Changes the formats of the characters read since the mark.
     void tag(const Mark &from, Change change);
@@ -100,24 +110,15 @@ public:
     void setOwnNumber(int number) { m_ownNumber = number; }
 
 private:
-    struct Tag
-    {
-        qsizetype start;
-        qsizetype end;
-        Change change;
-    };
     void changeInDocument(int from, int to, const Change &change);
     // The groups kept at the paragraph's end go to its block format.
-    void keepAtEnd(QTextBlockFormat &block);
-    // Inserts the paragraph's runs, with their tags and kept groups or without.
-    void insertTagged();
-    void insertRuns();
+    static void keepAtEnd(QTextBlockFormat &block, KeptAt &kept, qsizetype size);
+    // Puts a paragraph's runs at the cursor, with their tags and kept groups.
+    void putText(QTextCursor &cursor, const QString &text, const std::vector<Segment> &segments,
+                 const std::vector<Tag> &tags, KeptAt &kept);
+    void putTagged(QTextCursor &cursor, const QString &text, const std::vector<Segment> &segments,
+                   const std::vector<Tag> &tags, KeptAt &kept);
 
-    struct Segment
-    {
-        qsizetype start;
-        int format; // index into m_formats
-    };
     // Reset when a paragraph ends.
     struct Paragraph
     {
@@ -125,9 +126,8 @@ private:
         std::vector<Segment> segments; // the runs' formats
         QString marker;
         int markerFormat = -1;
-        int pendingCells = 0; // cells ended since the last text
         std::vector<Tag> tags;
-        std::vector<std::pair<qsizetype, KeptGroup>> kept; // before the character at
+        KeptAt kept;
     };
 
     QString &out() { return m_state.group().dest == Dest::Marker ? m_para.marker : m_para.text; }
@@ -144,15 +144,20 @@ private:
     void appendToNewRun(char16_t c, const CharProps &chars);
     void beforeText(const CharProps &chars);
     void endParagraph();
+    void endCell(Word word);
     void endRow(Word word);
-    void insertParagraph();
-    void prependMarker(bool bullet);
+    // Ends the paragraph being read; it belongs to the table of that depth (0: none).
+    void insertParagraph(int depth);
+    void putRuns(QTextCursor &cursor, const QString &text, const std::vector<Segment> &segments);
+    // Puts a numbered item's number before its text; the length put.
+    qsizetype prependMarker(bool bullet);
     bool isBullet(const ParaProps &para) const;
 
     ReadState &m_state;
     QTextCursor m_cursor;
     RunFormats m_formats;
     Paragraph m_para;
+    TableReader m_tables;
 
     // Between tokens: a double-byte character or a surrogate pair in two halves.
     int m_pendingLead = -1;
@@ -164,12 +169,13 @@ private:
     // Kept for the whole document.
     Dest m_own; // the destination whose text this is
     int m_ownNumber = 0;
-    int m_paragraphs = 0; // inserted
+    int m_paragraphs = 0; // inserted into the document as they were read
+    int m_deferred = 0;   // read into cells, put when their table is complete
     std::map<int, int> m_markerShift; // the length of the marker a numbered paragraph begins with
     QTextList *m_list = nullptr; // the bullet list the last paragraph belongs to
     bool m_anyParagraph = false;
+    bool m_freshBlock = true; // the cursor's paragraph holds nothing read: the first, or one after a table
     bool m_endedWithBreak = false;
-    bool m_nestedRowEnded = false;
 };
 
 // Control characters in RTF text carry no meaning, except a tab.
@@ -232,7 +238,7 @@ inline void BodyText::appendChar(char16_t c)
     const GroupState &g = m_state.group();
     CharProps own;
     const CharProps &chars = charsOf(c, g.chars, own);
-    if (g.dest == m_own && !m_highSurrogate && !m_para.pendingCells && m_lastFormat >= 0
+    if (g.dest == m_own && !m_highSurrogate && m_lastFormat >= 0
         && !m_para.segments.empty() && m_para.segments.back().format == m_lastFormat && chars == m_lastChars) {
         m_para.text.append(QChar(c)); // the same run goes on
         return;

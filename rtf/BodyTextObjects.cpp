@@ -14,21 +14,26 @@ BodyText::Mark BodyText::mark()
 {
     flushLead();
     flushSurrogate();
-    // Cells ended before it put their tabs in first.
-    return {m_paragraphs, m_para.text.size() + m_para.pendingCells, m_para.kept.size()};
+    return {m_paragraphs, m_para.text.size(), m_para.kept.size(), m_deferred, m_para.marker.size()};
 }
 
 bool BodyText::since(const Mark &mark) const
 {
-    return mark.paragraph < m_paragraphs || m_para.text.size() > mark.offset;
+    return mark.paragraph < m_paragraphs || mark.deferred < m_deferred || m_para.text.size() > mark.offset
+           || m_para.marker.size() > mark.marker;
 }
 
 void BodyText::tag(const Mark &from, Change change)
 {
     qsizetype start = from.offset;
-    if (from.paragraph < m_paragraphs) {
-        // Paragraphs already in the document are changed there.
-        const QTextBlock block = m_cursor.document()->findBlockByNumber(from.paragraph);
+    if (from.paragraph < m_paragraphs || from.deferred < m_deferred) {
+        // Paragraphs already in the document are changed there: they are the last ones put,
+        // one after the other, unless cells' paragraphs came between, which wait for their
+        // table (a range from the text into a table keeps only the part in this paragraph).
+        QTextBlock block;
+        if (from.deferred == m_deferred)
+            block = m_cursor.document()->findBlockByNumber(m_cursor.block().blockNumber()
+                                                           - (m_paragraphs - 1 - from.paragraph));
         if (block.isValid()) {
             const auto shift = m_markerShift.find(from.paragraph);
             const int position = block.position() + int(start) + (shift != m_markerShift.end() ? shift->second : 0);
@@ -64,12 +69,12 @@ void BodyText::keepBefore(KeptGroup group)
 {
     flushLead();
     flushSurrogate();
-    m_para.kept.emplace_back(m_para.text.size() + m_para.pendingCells, std::move(group));
+    m_para.kept.emplace_back(m_para.text.size(), std::move(group));
 }
 
 void BodyText::dropKeptSince(const Mark &mark)
 {
-    if (mark.paragraph == m_paragraphs && mark.kept < m_para.kept.size())
+    if (mark.paragraph == m_paragraphs && mark.deferred == m_deferred && mark.kept < m_para.kept.size())
         m_para.kept.resize(mark.kept);
 }
 
@@ -102,11 +107,9 @@ void BodyText::changeInDocument(int from, int to, const Change &change)
     }
 }
 
-void BodyText::keepAtEnd(QTextBlockFormat &block)
+void BodyText::keepAtEnd(QTextBlockFormat &block, KeptAt &kept, qsizetype size)
 {
     std::vector<KeptGroup> atEnd;
-    auto &kept = m_para.kept;
-    const qsizetype size = m_para.text.size();
     for (auto it = kept.begin(); it != kept.end();) {
         if (it->first >= size) {
             atEnd.push_back(std::move(it->second));
@@ -119,20 +122,19 @@ void BodyText::keepAtEnd(QTextBlockFormat &block)
         setKeptAtEnd(block, atEnd);
 }
 
-void BodyText::insertTagged()
+void BodyText::putTagged(QTextCursor &cursor, const QString &text, const std::vector<Segment> &segments,
+                         const std::vector<Tag> &tags, KeptAt &kept)
 {
-    const QString &text = m_para.text;
-    const std::vector<Segment> &segments = m_para.segments;
     if (text.isEmpty() || segments.empty())
         return;
     std::vector<qsizetype> cuts{0, text.size()};
     for (const Segment &s : segments)
         cuts.push_back(s.start);
-    for (const Tag &t : m_para.tags) {
+    for (const Tag &t : tags) {
         cuts.push_back(std::clamp<qsizetype>(t.start, 0, text.size()));
         cuts.push_back(std::clamp<qsizetype>(t.end, 0, text.size()));
     }
-    for (const auto &k : m_para.kept) {
+    for (const auto &k : kept) {
         cuts.push_back(k.first);
         cuts.push_back(k.first + 1);
     }
@@ -148,16 +150,16 @@ void BodyText::insertTagged()
             ++segment;
         QTextCharFormat format = m_formats[segments[segment].format];
         std::vector<KeptGroup> before;
-        for (const auto &k : m_para.kept)
+        for (const auto &k : kept)
             if (k.first == start)
                 before.push_back(k.second);
         if (!before.empty())
             setKeptBefore(format, before);
         // In the order they were given: an outer field wraps an inner one given before it.
-        for (const Tag &t : m_para.tags)
+        for (const Tag &t : tags)
             if (t.start <= start && t.end >= end)
                 t.change(format);
-        m_cursor.insertText(QString::fromRawData(text.constData() + start, end - start), format);
+        cursor.insertText(QString::fromRawData(text.constData() + start, end - start), format);
     }
 }
 

@@ -41,15 +41,65 @@ constexpr Entry table[] = {
     {"background", W::DocumentGroup, K::Destination},
     {"bin", W::Bin, K::Value},
     {"blue", W::Blue, K::Value},
+    {"box", W::OtherBorder, K::Table},
+    {"brdrb", W::OtherBorder, K::Table},
+    {"brdrbar", W::OtherBorder, K::Table},
+    {"brdrbtw", W::OtherBorder, K::Table},
+    {"brdrcf", W::BrdrCf, K::Table},
+    {"brdrdash", W::BrdrDash, K::Table},
+    {"brdrdashd", W::BrdrDashD, K::Table},
+    {"brdrdashdd", W::BrdrDashDd, K::Table},
+    {"brdrdashdotstr", W::BrdrDashD, K::Table},
+    {"brdrdashsm", W::BrdrDash, K::Table},
+    {"brdrdb", W::BrdrDb, K::Table},
+    {"brdrdot", W::BrdrDot, K::Table},
+    {"brdremboss", W::BrdrEmboss, K::Table},
+    {"brdrengrave", W::BrdrEngrave, K::Table},
+    {"brdrhair", W::BrdrS, K::Table},
+    {"brdrinset", W::BrdrInset, K::Table},
+    {"brdrl", W::OtherBorder, K::Table},
+    {"brdrnil", W::BrdrNone, K::Table},
+    {"brdrnone", W::BrdrNone, K::Table},
+    {"brdroutset", W::BrdrOutset, K::Table},
+    {"brdrr", W::OtherBorder, K::Table},
+    {"brdrs", W::BrdrS, K::Table},
+    {"brdrsh", W::BrdrS, K::Table},
+    {"brdrt", W::OtherBorder, K::Table},
+    {"brdrth", W::BrdrS, K::Table},
+    {"brdrtnthlg", W::BrdrOther, K::Table},
+    {"brdrtnthmg", W::BrdrOther, K::Table},
+    {"brdrtnthsg", W::BrdrOther, K::Table},
+    {"brdrtriple", W::BrdrDb, K::Table},
+    {"brdrw", W::BrdrW, K::Table},
+    {"brdrwavy", W::BrdrOther, K::Table},
+    {"brdrwavydb", W::BrdrOther, K::Table},
     {"bullet", W::Bullet, K::Symbol},
     {"buptim", W::InfoTime, K::Destination},
     {"category", W::InfoText, K::Destination},
     {"cb", W::Shading, K::Value},
     {"cell", W::Cell, K::Symbol},
+    {"cellx", W::Cellx, K::Table},
     {"cf", W::Cf, K::Value},
     {"chatn", W::ChAtn, K::Symbol},
+    {"chbrdr", W::OtherBorder, K::Table},
     {"chcbpat", W::Shading, K::Value},
     {"chftn", W::FootnoteMark, K::Symbol},
+    {"clbrdrb", W::ClBrdrB, K::Table},
+    {"clbrdrl", W::ClBrdrL, K::Table},
+    {"clbrdrr", W::ClBrdrR, K::Table},
+    {"clbrdrt", W::ClBrdrT, K::Table},
+    {"clcbpat", W::ClCbPat, K::Table},
+    {"clcfpat", W::ClCfPat, K::Table},
+    {"clftsWidth", W::ClFtsWidth, K::Table},
+    {"clmgf", W::ClMgf, K::Table},
+    {"clmrg", W::ClMrg, K::Table},
+    {"clshdng", W::ClShdng, K::Table},
+    {"clvertalb", W::ClVertAlB, K::Table},
+    {"clvertalc", W::ClVertAlC, K::Table},
+    {"clvertalt", W::ClVertAlT, K::Table},
+    {"clvmgf", W::ClVmgf, K::Table},
+    {"clvmrg", W::ClVmrg, K::Table},
+    {"clwWidth", W::ClWWidth, K::Table},
     {"colorschememapping", W::DocumentGroup, K::Destination},
     {"colortbl", W::ColorTable, K::Destination},
     {"comment", W::InfoText, K::Destination},
@@ -103,7 +153,8 @@ constexpr Entry table[] = {
     {"i", W::I, K::Toggle},
     {"ilvl", W::Ilvl, K::Value},
     {"info", W::Info, K::Destination},
-    {"intbl", W::InTable, K::Flag},
+    {"intbl", W::InTable, K::Table},
+    {"itap", W::Itap, K::Table},
     {"keywords", W::InfoText, K::Destination},
     {"lang", W::Lang, K::Value},
     {"latentstyles", W::SkippedDestination, K::Destination},
@@ -142,6 +193,10 @@ constexpr Entry table[] = {
     {"pard", W::Pard, K::Flag},
     {"pc", W::Pc, K::Flag},
     {"pca", W::Pca, K::Flag},
+    {"pgbrdrb", W::OtherBorder, K::Table},
+    {"pgbrdrl", W::OtherBorder, K::Table},
+    {"pgbrdrr", W::OtherBorder, K::Table},
+    {"pgbrdrt", W::OtherBorder, K::Table},
     {"pgdsctbl", W::SkippedDestination, K::Destination},
     {"pict", W::Pict, K::Destination},
     {"plain", W::Plain, K::Flag},
@@ -186,6 +241,20 @@ constexpr Entry table[] = {
     {"template", W::DocumentGroup, K::Destination},
     {"themedata", W::DocumentGroup, K::Destination},
     {"title", W::InfoText, K::Destination},
+    {"trbrdrb", W::TrBrdrB, K::Table},
+    {"trbrdrh", W::TrBrdrH, K::Table},
+    {"trbrdrl", W::TrBrdrL, K::Table},
+    {"trbrdrr", W::TrBrdrR, K::Table},
+    {"trbrdrt", W::TrBrdrT, K::Table},
+    {"trbrdrv", W::TrBrdrV, K::Table},
+    {"trgaph", W::TrGaph, K::Table},
+    {"trhdr", W::TrHdr, K::Table},
+    {"trleft", W::TrLeft, K::Table},
+    {"trowd", W::Trowd, K::Table},
+    {"trqc", W::TrQc, K::Table},
+    {"trql", W::TrQl, K::Table},
+    {"trqr", W::TrQr, K::Table},
+    {"trrh", W::TrRh, K::Table},
     {"txe", W::KeptGroup, K::Destination},
     {"u", W::U, K::Value},
     {"uc", W::Uc, K::Value},
@@ -254,17 +323,17 @@ constexpr auto keys = [] {
 
 // Where each first letter's entries start, so a search runs over that letter's few only.
 constexpr auto letterStart = [] {
-    std::array<unsigned char, 27> start{};
+    std::array<std::uint16_t, 27> start{};
     std::size_t k = 0;
     for (int letter = 0; letter < 26; ++letter) {
-        start[letter] = static_cast<unsigned char>(k);
+        start[letter] = static_cast<std::uint16_t>(k);
         while (k < std::size(table) && table[k].name[0] == 'a' + letter)
             ++k;
     }
-    start[26] = static_cast<unsigned char>(std::size(table));
+    start[26] = static_cast<std::uint16_t>(std::size(table));
     return start;
 }();
-static_assert(std::size(table) < 256);
+static_assert(std::size(table) < 65536);
 
 } // namespace
 

@@ -11,6 +11,7 @@ enum class WordKind {
     Value,       // needs its parameter
     Destination, // starts a destination for the rest of its group
     Symbol,      // stands for a character or a break
+    Table,       // a table's row, cell or border property, or a paragraph's place in a table
 };
 
 enum class Word {
@@ -34,7 +35,15 @@ enum class Word {
     Super, Sub, NoSuperSub, Up, Dn, Highlight, Shading, Hidden,
     RtlCh, LtrCh, Fcs, Ab, Ai, Lang, NoProof,
     // paragraph formatting
-    Pard, Ql, Qc, Qr, Qj, Fi, Li, Ri, InTable,
+    Pard, Ql, Qc, Qr, Qj, Fi, Li, Ri,
+    // tables: a paragraph's place, rows, cells, borders
+    InTable, Itap, Trowd, TrGaph, TrLeft, TrQl, TrQc, TrQr, TrRh, TrHdr, Cellx,
+    ClBrdrT, ClBrdrL, ClBrdrB, ClBrdrR, TrBrdrT, TrBrdrL, TrBrdrB, TrBrdrR, TrBrdrH, TrBrdrV,
+    OtherBorder, // a paragraph's or a character's border: its \brdr words are not a cell's
+    BrdrNone, BrdrS, BrdrDb, BrdrDot, BrdrDash, BrdrDashD, BrdrDashDd, BrdrEngrave, BrdrEmboss,
+    BrdrInset, BrdrOutset, BrdrOther, BrdrW, BrdrCf,
+    ClCbPat, ClCfPat, ClShdng, ClVertAlT, ClVertAlC, ClVertAlB, ClMgf, ClMrg, ClVmgf, ClVmrg,
+    ClWWidth, ClFtsWidth,
     // breaks and symbols
     Par, Line, Tab, Page, Sect, Cell, Row, NestCell, NestRow,
     EmDash, EnDash, EmSpace, EnSpace, LQuote, RQuote, LDblQuote, RDblQuote, Bullet,

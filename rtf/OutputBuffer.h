@@ -32,6 +32,13 @@ public:
         m_used += n;
     }
     qsizetype size() const { return m_used; }
+    template<std::size_t N>
+    bool endsWith(const char (&s)[N]) const
+    {
+        return m_used >= qsizetype(N - 1) && std::memcmp(m_base + m_used - (N - 1), s, N - 1) == 0;
+    }
+    // Takes back the last n bytes written.
+    void chop(qsizetype n) { m_used -= std::min(n, m_used); }
     QByteArray take()
     {
         m_data.resize(m_used);

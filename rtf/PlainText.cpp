@@ -1,6 +1,7 @@
 #include "rtf/Rtf.h"
 
 #include "rtf/CodePage.h"
+#include "rtf/DocumentScopes.h"
 
 #include <QTextCursor>
 #include <QTextDocument>
@@ -98,11 +99,10 @@ void readPlainText(QByteArrayView data, QTextDocument *document, const ReadOptio
     if (!document)
         return;
     const QString text = decode(data);
-    const bool undo = document->isUndoRedoEnabled();
-    document->setUndoRedoEnabled(false);
+    const UndoOff undoOff(document);
     document->clear();
     QTextCursor cursor(document);
-    cursor.beginEditBlock();
+    const EditBlock block(cursor);
     cursor.setBlockCharFormat(options.baseFormat);
     qsizetype start = 0;
     const qsizetype n = text.size();
@@ -124,8 +124,6 @@ void readPlainText(QByteArrayView data, QTextDocument *document, const ReadOptio
         }
     }
     emitLine(n);
-    cursor.endEditBlock();
-    document->setUndoRedoEnabled(undo);
 }
 
 } // namespace rtf

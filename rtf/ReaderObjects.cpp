@@ -50,11 +50,15 @@ KeptGroup Reader::keptGroup(std::size_t start) const
     const std::string_view rtf = m_input.substr(start, end - start);
     Buffer out;
     rewriteGroup(rtf, out);
-    g.rtf = out.take();
     // What its words name of the document's tables, which the writer writes anew.
     const DocumentState &doc = m_state.document;
     Tokenizer tokens(rtf);
+    int depth = 0;
     for (Token t = tokens.next(); t.type != Token::End; tokens.next(t)) {
+        if (t.type == Token::GroupOpen)
+            ++depth;
+        else if (t.type == Token::GroupClose)
+            --depth;
         if (t.type != Token::ControlWord || !t.hasParameter)
             continue;
         if (t.name == "bin") {
@@ -70,6 +74,11 @@ KeptGroup Reader::keptGroup(std::size_t start) const
                 g.colors[i] = doc.colors[std::size_t(i)].color.rgb() & 0xFFFFFF;
         }
     }
+    // A group the input ended in is closed: written back open, it would take in what the
+    // writer writes after it.
+    for (; depth > 0; --depth)
+        out.append('}');
+    g.rtf = out.take();
     return g;
 }
 

@@ -50,7 +50,7 @@ void Reader::flag(Word word)
     case Word::Qj:
         g.para.align = Qt::AlignJustify;
         break;
-    default: // unknown words, and \intbl: cells are told by \cell
+    default: // unknown words
         break;
     }
 }
@@ -179,7 +179,7 @@ void Reader::charValue(Word word, const Token &t)
         else if (p == 0)
             chars.vertical = Vertical::Normal;
         break;
-    default: // \rtf, and table words outside their tables
+    default: // \rtf
         break;
     }
 }

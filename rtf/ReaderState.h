@@ -110,6 +110,8 @@ struct ParaProps
     int ls = 0;
     int ilvl = 0;
     bool pnBullet = false;
+    bool inTable = false; // \intbl
+    int itap = -1;        // the table depth \itap gives; -1: none given
 };
 
 enum class Associated : std::uint8_t { None, EastAsian, RightToLeft };
@@ -121,6 +123,7 @@ struct GroupState
     bool ownsDest = false; // this group opened dest (and commits it when it closes)
     std::size_t start = 0; // where the group's brace stands in the input
     bool pnBullet = false; // inside {\*\pn}: \pnlvlblt seen
+    bool nestProps = false; // inside {\*\nesttableprops}: the row defined is a nested one
     int uc = 1;
     // What \af, \afs, \ab and \ai speak of: East Asian text after \dbch, right-to-left
     // text after \rtlch (as Word writes them, before the run's own \ltrch words).

@@ -1,7 +1,9 @@
 // The reader's dispatcher: tokens in, each to the handler of its destination.
 
+#include "rtf/DocumentScopes.h"
 #include "rtf/Reader.h"
 
+#include <QScopeGuard>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
@@ -242,9 +244,17 @@ inline void Reader::controlWord(Token &t)
         destination().word(info.word, t);
         return;
     }
+    if (info.kind == WordKind::Table) {
+        // The tables of the text being read: the body's, or a note's, a header's or a comment's.
+        const Dest dest = group().dest;
+        if (BodyText *text = dest == Dest::Marker ? &m_body : textOf(dest))
+            text->tables().word(info.word, t);
+        return;
+    }
     if (documentWord(info.word, t) || (isObjectWord(info.word) && objectWord(info.word, t)))
         return;
-    // A table's own words first; the rest speak of the group's properties.
+    // A font, colour or list table's own words first; the rest speak of the group's
+    // properties.
     if (group().dest != Dest::Body && destination().word(info.word, t))
         return;
     switch (info.kind) {
@@ -259,6 +269,7 @@ inline void Reader::controlWord(Token &t)
         break;
     case WordKind::Destination:
     case WordKind::Symbol:
+    case WordKind::Table:
         break; // taken above
     }
 }
@@ -268,8 +279,11 @@ void Reader::run(std::string_view data)
     Tokenizer tokenizer(data);
     m_tokenizer = &tokenizer;
     m_input = data;
+    const auto forgetTokenizer = qScopeGuard([this] { m_tokenizer = nullptr; });
     m_state.groups.reserve(64);
     m_state.groups.emplace_back();
+    // The whole read is one change of the document.
+    const EditBlock block(m_body.cursor());
     m_body.begin();
     updateCodePage();
 
@@ -306,7 +320,6 @@ void Reader::run(std::string_view data)
     finishObjects();
     m_body.finish();
     m_documentParts.applyTo(m_document);
-    m_tokenizer = nullptr;
 }
 
 // The words that speak of the whole document, or of the reading itself.
@@ -413,10 +426,13 @@ void Reader::beginDestination(Word word)
             setDestination(groups.size() >= 3 ? groups[groups.size() - 3].dest : Dest::Body);
         }
         return;
-    case Word::FieldResult:
     case Word::NestTableProps:
-        // Text that shows (writers put whole nested cells among a nested row's properties):
-        // stays in the enclosing destination.
+        // The definition of a nested row, and sometimes whole nested cells: the text stays
+        // in the enclosing destination.
+        group().nestProps = true;
+        return;
+    case Word::FieldResult:
+        // Text that shows: stays in the enclosing destination.
         return;
     case Word::StyleSheet:
         // Styles are not kept: writers repeat a style's properties where text uses it.
@@ -438,12 +454,10 @@ bool looksLikeRtf(QByteArrayView data)
 // Returns whether the last paragraph was ended by a break.
 bool import(QByteArrayView data, QTextDocument *document, const ReadOptions &options)
 {
-    const bool undo = document->isUndoRedoEnabled();
-    document->setUndoRedoEnabled(false);
+    const UndoOff undoOff(document);
     document->clear();
     Reader reader(document, options);
     reader.run(std::string_view(data.data(), std::size_t(data.size())));
-    document->setUndoRedoEnabled(undo);
     return reader.endedWithBreak();
 }
 

@@ -6,6 +6,7 @@
 #include "rtf/Objects.h"
 #include "rtf/OutputBuffer.h"
 #include "rtf/RunFormat.h"
+#include "rtf/TableFormat.h"
 #include "rtf/Scripts.h"
 #include "rtf/Tokenizer.h"
 #include "rtf/Units.h"
@@ -15,6 +16,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <QTextTable>
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +43,24 @@ struct RunProps
     bool attached = false; // the format holds objects, fields, notes or kept groups
 };
 
+// A cell of a row as the file has it: a cell of the table, or the place below a cell
+// merged down (\clvmrg).
+struct FileCell
+{
+    QTextTableCell cell;
+    int first = 0; // grid columns [first, last)
+    int last = 0;
+    bool down = false;
+};
+
+// What a table's percentages and shared widths are of: a letter page's text, in twips.
+constexpr int PageTextWidth = 9360;
+
+bool isGap(const QTextBlock &block)
+{
+    return block.length() == 1 && block.blockFormat().boolProperty(TableGapProperty);
+}
+
 struct FontEntry
 {
     QString name;
@@ -59,9 +79,21 @@ public:
     }
 
     QByteArray write();
+    // Writes only these cells of the table, as a table (a selection of cells).
+    void setCells(QTextTable *table, int row, int rows, int column, int columns)
+    {
+        m_cells = {table, row, rows, column, columns};
+    }
 
 private:
+    struct CellRange
+    {
+        QTextTable *table = nullptr;
+        int row = 0, rows = -1, column = 0, columns = -1;
+    };
+
     void collect();
+    void collectTables(const QTextFrame *frame);
     // Valid until the next format is met: collect() meets them all before the writing.
     const RunProps &propsOf(const QTextFragment &fragment);
     const RunProps &subPropsOf(const QTextFragment &fragment);
@@ -72,6 +104,14 @@ private:
     int colorIndex(QRgb rgb);
 
     void writeHeader();
+    // The paragraphs and tables of a frame or a cell, from it on; depth is the depth of
+    // table they are in (0: the body), and a cell's last paragraph ends the cell.
+    void writeFlow(QTextFrame::iterator it, int depth, bool cell);
+    void writeTable(QTextTable *table, int depth, const CellRange &range);
+    void writeRowDefinition(QTextTable *table, int row, bool last, const std::vector<int> &grid,
+                            const RowFormat &format, const FileCell *cells, std::size_t count);
+    void writeBorder(const char *side, const Border &border);
+    void endCell(int depth);
     // Its alignment, indents and list; the list's marker text for older readers only when
     // the paragraph begins.
     void writeParagraphProps(const QTextBlock &block, bool marker = true);
@@ -172,12 +212,18 @@ private:
     QList<QByteArray> m_ranges;
     QByteArray m_lastObject; // the object whose result was written last
     bool m_anyKeptAtEnd = false; // some paragraph may end in kept groups
+    CellRange m_cells;
+    int m_depth = 0;       // of the table the paragraphs written are in
+    bool m_itap = false;   // the depth is written (the table holds nested ones)
+    bool m_wrote = false;  // something of the selection is written
+    bool m_tableEnded = false; // the paragraph written follows a table
 };
 
 template <typename Content>
 void Writer::writeRunOf(const RunProps &props, bool rightToLeft, Content content)
 {
-    if (props.highlight == 0 && props.run.vertical == RunFormat::Vertical::Normal && !rightToLeft) {
+    if (props.highlight == 0 && props.run.vertical == RunFormat::Vertical::Normal && !rightToLeft
+        && props.run.language < 0) {
         writeProps(props);
         content();
         return;
@@ -185,7 +231,8 @@ void Writer::writeRunOf(const RunProps &props, bool rightToLeft, Content content
     // A highlight, a superscript or a subscript is written in a group of its own and ends
     // with it: readers differ on the words that end them (one takes \highlight0 for black,
     // one drops raised text that a group does not hold, one ignores \nosupersub). So is
-    // right-to-left text, whose associated properties then end with it too.
+    // right-to-left text, whose associated properties then end with it too, and text in a
+    // language of its own (no word gives the document's language back).
     const RunProps outside = m_current;
     const bool outsideValid = m_currentValid;
     m_out.append('{');
@@ -344,8 +391,39 @@ void Writer::collect()
         for (const KeptGroup &g : parts.kept)
             collectKept(g);
     }
+    collectTables(m_document->rootFrame());
     if (m_anyBullet)
         m_symbolFont = fontIndex(QStringLiteral("Symbol"), 2);
+}
+
+void Writer::collectTables(const QTextFrame *frame)
+{
+    for (QTextFrame *child : frame->childFrames()) {
+        auto *table = qobject_cast<QTextTable *>(child);
+        if (!m_whole && (child->lastPosition() < m_start || child->firstPosition() > m_end))
+            continue;
+        if (table) {
+            const Border fallback = tableBorder(table->format());
+            if (fallback.color)
+                colorIndex(*fallback.color);
+            for (int r = 0; r < table->rows(); ++r) {
+                for (int c = 0; c < table->columns(); ++c) {
+                    const QTextTableCell cell = table->cellAt(r, c);
+                    if (cell.row() != r || cell.column() != c)
+                        continue;
+                    const CellFormat f = CellFormat::of(cell.format());
+                    for (const Border &b : f.borders)
+                        if (b.present() && b.color)
+                            colorIndex(*b.color);
+                    if (f.background)
+                        colorIndex(*f.background);
+                    if (f.pattern)
+                        colorIndex(*f.pattern);
+                }
+            }
+        }
+        collectTables(child);
+    }
 }
 
 void Writer::writeHeader()
@@ -422,6 +500,8 @@ void Writer::writeProps(const RunProps &p)
     }
     if (r.hidden != was.hidden)
         r.hidden ? m_out.append("\\v") : m_out.append("\\v0");
+    if (r.language != was.language && r.language >= 0)
+        word("lang", r.language);
     if (m_out.size() != before) {
         m_out.append(' ');
         m_needDelimiter = false;
@@ -531,6 +611,14 @@ void Writer::writeParagraphProps(const QTextBlock &block, bool marker)
     const QTextBlockFormat format = block.blockFormat();
     const bool bullet = block.textList() != nullptr;
     m_out.append("\\pard");
+    if (m_depth > 0) {
+        m_out.append("\\intbl");
+        if (m_itap)
+            word("itap", m_depth);
+    } else if (m_tableEnded) {
+        // Some readers end a table only where the depth says so.
+        m_out.append("\\itap0");
+    }
     switch (format.alignment() & Qt::AlignHorizontal_Mask) {
     case Qt::AlignRight:
         m_out.append("\\qr");
@@ -615,6 +703,195 @@ void Writer::writeParagraph(const QTextBlock &block)
         closeFieldsAtParagraphEnd(block);
 }
 
+void Writer::writeFlow(QTextFrame::iterator it, int depth, bool cell)
+{
+    bool first = true;
+    bool afterTable = false;
+    while (!it.atEnd()) {
+        QTextFrame::iterator next = it;
+        ++next;
+        // What of the selection the next item holds.
+        const auto nextInRange = [&] {
+            if (m_whole)
+                return !next.atEnd();
+            if (next.atEnd())
+                return false;
+            if (QTextFrame *frame = next.currentFrame())
+                return frame->firstPosition() <= m_end;
+            return next.currentBlock().position() <= m_end;
+        };
+        if (QTextFrame *frame = it.currentFrame()) {
+            auto *table = qobject_cast<QTextTable *>(frame);
+            if (!m_whole && frame->firstPosition() > m_end)
+                break;
+            if (table && (m_whole || frame->lastPosition() >= m_start)) {
+                writeTable(table, depth + 1, CellRange{table});
+                m_wrote = true;
+            }
+            afterTable = table != nullptr;
+        } else if (const QTextBlock block = it.currentBlock(); block.isValid()) {
+            const int end = block.position() + block.length() - 1;
+            if (!m_whole && block.position() > m_end)
+                break;
+            // The selection ends with the paragraph before's break.
+            if (!m_whole && m_wrote && block.position() == m_end)
+                break;
+            const bool inRange = m_whole || end >= m_start;
+            const bool beforeTable = !next.atEnd() && qobject_cast<QTextTable *>(next.currentFrame());
+            // Qt's paragraph where the file had none (around tables).
+            const bool gap = isGap(block) && ((first && beforeTable) || (afterTable && beforeTable)
+                                              || (afterTable && next.atEnd() && !cell && depth == 0));
+            const bool lastOfCell = cell && next.atEnd();
+            if (inRange && (!gap || lastOfCell)) {
+                m_depth = depth;
+                m_tableEnded = afterTable;
+                writeParagraph(block);
+                m_wrote = true;
+                if (lastOfCell)
+                    endCell(depth);
+                else if (m_whole || cell || nextInRange())
+                    m_out.append("\\par\n");
+                m_needDelimiter = false;
+            }
+            afterTable = false;
+        }
+        first = false;
+        it = next;
+    }
+}
+
+void Writer::endCell(int depth)
+{
+    if (depth > 1)
+        m_out.append("\\nestcell\n");
+    else
+        m_out.append("\\cell\n");
+}
+
+void Writer::writeBorder(const char *side, const Border &border)
+{
+    static const char *const styles[] = {"\\brdrs", "\\brdrdb", "\\brdrdot", "\\brdrdash", "\\brdrdashd",
+                                         "\\brdrdashdd", "\\brdrengrave", "\\brdremboss", "\\brdrinset", "\\brdroutset"};
+    m_out.append(side, qsizetype(std::strlen(side)));
+    const char *style = styles[int(border.style)];
+    m_out.append(style, qsizetype(std::strlen(style)));
+    word("brdrw", std::clamp(border.width, 1, 255));
+    if (border.color)
+        word("brdrcf", colorIndex(*border.color));
+}
+
+void Writer::writeRowDefinition(QTextTable *table, int row, bool last, const std::vector<int> &grid,
+                                const RowFormat &format, const FileCell *cells, std::size_t count)
+{
+    const QTextTableFormat tableFormat = table->format();
+    const bool ours = tableFormat.hasProperty(TableRowsProperty);
+    const Border fallback = tableBorder(tableFormat);
+    m_out.append("\\trowd");
+    if (last)
+        m_out.append("\\lastrow");
+    word("trgaph", ours ? format.gap : twipsOfDocumentUnits(std::clamp<qreal>(tableFormat.cellPadding(), 0, 1000)));
+    word("trleft", grid[std::size_t(cells[0].first)]);
+    if (format.align == RowFormat::Align::Center)
+        m_out.append("\\trqc");
+    else if (format.align == RowFormat::Align::Right)
+        m_out.append("\\trqr");
+    if (format.height != 0)
+        word("trrh", format.height);
+    if (format.header)
+        m_out.append("\\trhdr");
+    for (std::size_t i = 0; i < count; ++i) {
+        const FileCell &fc = cells[i];
+        const CellFormat f = CellFormat::of(fc.cell.format());
+        const bool acrossForm = f.mergedAcross && fc.last - fc.first > 1;
+        for (int column = fc.first; column < (acrossForm ? fc.last : fc.first + 1); ++column) {
+            if (fc.down)
+                m_out.append("\\clvmrg");
+            else if (fc.cell.rowSpan() > 1 && row + 1 < table->rows())
+                m_out.append("\\clvmgf");
+            if (acrossForm)
+                m_out.append(column == fc.first ? "\\clmgf" : "\\clmrg");
+            if (f.vertical == CellFormat::Vertical::Center)
+                m_out.append("\\clvertalc");
+            else if (f.vertical == CellFormat::Vertical::Bottom)
+                m_out.append("\\clvertalb");
+            static const char *const sides[] = {"\\clbrdrt", "\\clbrdrl", "\\clbrdrb", "\\clbrdrr"};
+            for (int side = 0; side < 4; ++side) {
+                const Border &own = f.borders[std::size_t(side)];
+                const Border &b = own.present() ? own : fallback;
+                if (b.present())
+                    writeBorder(sides[side], b);
+            }
+            if (f.background)
+                word("clcbpat", colorIndex(*f.background));
+            if (f.pattern)
+                word("clcfpat", colorIndex(*f.pattern));
+            if (f.shading > 0)
+                word("clshdng", f.shading);
+            word("cellx", grid[std::size_t(acrossForm ? column + 1 : fc.last)]);
+        }
+    }
+    m_out.append('\n');
+}
+
+void Writer::writeTable(QTextTable *table, int depth, const CellRange &range)
+{
+    const int rows = range.rows < 0 ? table->rows() : range.rows;
+    const int columns = range.columns < 0 ? table->columns() : range.columns;
+    const QTextTableFormat format = table->format();
+    const std::vector<int> grid = gridEdges(format, table->columns(), PageTextWidth);
+    const std::vector<RowFormat> rowFormats = rtf::rowFormats(format, table->rows());
+    // A table holding tables says the depth of each of its paragraphs, as word processors
+    // write it; a nested one always does.
+    const bool itap = m_itap;
+    m_itap = depth > 1 || !table->childFrames().isEmpty();
+    std::vector<FileCell> cells;
+    for (int r = range.row; r < range.row + rows; ++r) {
+        cells.clear();
+        for (int c = range.column; c < range.column + columns;) {
+            const QTextTableCell cell = table->cellAt(r, c);
+            if (!cell.isValid())
+                break;
+            const int first = std::max(cell.column(), range.column);
+            const int last = std::min(cell.column() + std::max(1, cell.columnSpan()), range.column + columns);
+            c = std::max(last, c + 1);
+            // A filler holds no cell of the file, unless text was typed in it.
+            if (CellFormat::of(cell.format()).filler && cell.firstPosition() == cell.lastPosition())
+                continue;
+            cells.push_back({cell, first, last, cell.row() < r && r > range.row});
+        }
+        if (cells.empty())
+            continue;
+        const RowFormat &rowFormat = rowFormats[std::size_t(r)];
+        const bool last = r + 1 == range.row + rows;
+        if (depth == 1)
+            writeRowDefinition(table, r, last, grid, rowFormat, cells.data(), cells.size());
+        for (const FileCell &fc : cells) {
+            const int parts = CellFormat::of(fc.cell.format()).mergedAcross ? fc.last - fc.first : 1;
+            int empty = parts;
+            if (!fc.down) {
+                writeFlow(fc.cell.begin(), depth, true);
+                --empty;
+            }
+            // The cells a merged one covers, empty.
+            for (int k = 0; k < empty; ++k) {
+                m_out.append("\\pard\\intbl");
+                if (m_itap)
+                    word("itap", depth);
+                endCell(depth);
+            }
+        }
+        if (depth == 1) {
+            m_out.append("\\row\n");
+        } else {
+            m_out.append("{\\*\\nesttableprops");
+            writeRowDefinition(table, r, last, grid, rowFormat, cells.data(), cells.size());
+            m_out.append("\\nestrow}{\\nonesttables\\par}\n");
+        }
+    }
+    m_itap = itap;
+    m_depth = depth - 1;
+}
+
 void Writer::writeRun(QStringView text, const RunProps &props)
 {
     writeRunOf(props, hasRightToLeft(text), [&] { writeText(text, props); });
@@ -644,17 +921,23 @@ QByteArray Writer::write()
     if (m_whole)
         writeDocumentParts();
     m_writing = m_document;
-    QTextBlock block = m_document->findBlock(m_start);
-    bool first = true;
-    while (block.isValid() && (m_whole || block.position() <= m_end)) {
-        const bool last = !block.next().isValid() || (!m_whole && block.next().position() > m_end);
-        if (!first && !m_whole && last && block.position() == m_end)
-            break; // the selection ends with the previous paragraph's break
-        writeParagraph(block);
-        if (m_whole || !last)
-            m_out.append("\\par\n");
-        first = false;
-        block = block.next();
+    if (m_cells.table) {
+        // Cells selected as cells are written whole.
+        m_whole = true;
+        writeTable(m_cells.table, 1, m_cells);
+    } else if (m_whole) {
+        writeFlow(m_document->rootFrame()->begin(), 0, false);
+    } else {
+        // A selection within one cell is its paragraphs; elsewhere Qt's selection holds whole
+        // tables only.
+        QTextCursor at(const_cast<QTextDocument *>(m_document));
+        at.setPosition(m_start);
+        QTextTable *table = at.currentTable();
+        const QTextTableCell cell = table ? table->cellAt(m_start) : QTextTableCell();
+        if (cell.isValid() && table->cellAt(m_end) == cell)
+            writeFlow(cell.begin(), 0, false);
+        else
+            writeFlow(m_document->rootFrame()->begin(), 0, false);
     }
     fieldsTo({});
     rangesTo({});
@@ -691,6 +974,7 @@ void Writer::collectSubDocument(const QByteArray &rtf)
     m_writing = document.get();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
         collectBlock(block, true);
+    collectTables(document->rootFrame());
     m_writing = writing;
 }
 
@@ -917,16 +1201,22 @@ void Writer::writeSubDocument(const QByteArray &rtf)
     m_fields.clear();
     m_ranges.clear();
     m_lastObject.clear();
+    const int depth = m_depth;
+    const bool itap = m_itap;
+    const bool tableEnded = m_tableEnded;
     m_whole = true;
     m_writing = document.get();
     m_currentValid = false;
-    for (QTextBlock b = document->begin(); b.isValid(); b = b.next()) {
-        writeParagraph(b);
-        // No break after the last paragraph, as word processors write notes, unless it is an
-        // empty one after others: a reader would not count it without its break.
-        if (b.next().isValid() || (b.length() == 1 && b != document->begin()))
-            m_out.append("\\par\n");
-    }
+    m_itap = false;
+    writeFlow(document->rootFrame()->begin(), 0, false);
+    // No break after the last paragraph, as word processors write notes, unless it is an
+    // empty one after others: a reader would not count it without its break.
+    const QTextBlock last = document->lastBlock();
+    if ((last.length() > 1 || last == document->begin()) && m_out.endsWith("\\par\n"))
+        m_out.chop(5);
+    m_depth = depth;
+    m_itap = itap;
+    m_tableEnded = tableEnded;
     fieldsTo({});
     rangesTo({});
     m_fields = std::move(fields);
@@ -1075,6 +1365,11 @@ QByteArray writeRtf(const QTextCursor &selection)
     if (!document)
         return QByteArray();
     Writer writer(document, selection.selectionStart(), selection.selectionEnd(), false);
+    if (selection.hasComplexSelection()) {
+        int row = 0, rows = 0, column = 0, columns = 0;
+        selection.selectedTableCells(&row, &rows, &column, &columns);
+        writer.setCells(selection.currentTable(), row, rows, column, columns);
+    }
     return writer.write();
 }
 

@@ -7,8 +7,11 @@
 #   - opening: the time until the window first waits for input after the file is read, the
 #     CPU time until the background layout has finished, and the longest busy stretch of the
 #     event loop meanwhile;
-#   - a keystroke at the top of the text, ten times ("x", then Backspace);
+#   - a keystroke at the top of the text, ten times ("x", then Backspace); PLACE, when set, is
+#     xdotool's keys that move the caret first (for a table: "Down" into its first cell,
+#     "ctrl+End Up" into its last);
 #   - select all (Ctrl+A) and a click on the Bold button, twice;
+#   - scrolling: Page Down ten times from the top, then Ctrl+End, each a turn;
 #   - idle once laid out: the share of one core over 10 s;
 #   - with TYPING=<seconds>: typing without a pause (a key every 100 ms) at the top of the
 #     text for that long, a recovery copy being kept meanwhile: the longest busy stretches.
@@ -55,6 +58,7 @@ echo "laidout $(now) $(cpu)" >>"$work/marks"
 
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 xdotool key --window "$window" ctrl+Home
+[ -z "${PLACE:-}" ] || xdotool key --window "$window" $PLACE
 sleep 1
 for i in $(seq 10); do
     echo "key $(now)" >>"$work/marks"
@@ -67,6 +71,13 @@ for _ in 1 2; do
     echo "bold $(now)" >>"$work/marks"
     xdotool mousemove --window "$window" "${BOLD_X:-236}" "${BOLD_Y:-52}" click 1
     sleep 3
+done
+xdotool key --window "$window" ctrl+Home
+sleep 1.5
+for i in $(seq 11); do
+    echo "scroll $(now)" >>"$work/marks"
+    if [ "$i" -le 10 ]; then xdotool key --window "$window" Next; else xdotool key --window "$window" ctrl+End; fi
+    sleep 1.5
 done
 xdotool key --window "$window" ctrl+Home
 sleep 2
@@ -85,7 +96,7 @@ if [ "${TYPING:-0}" -gt 0 ]; then
     ls -l "$XDG_STATE_HOME/vemra-revo"
 fi
 
-python3 - "$work/trace" "$work/marks" "$pid" <<'EOF'
+python3 - "$work/trace" "$work/marks" "$pid" "${PLACE:-}" <<'EOF'
 import sys, datetime
 trace, marks, pid = sys.argv[1], sys.argv[2], sys.argv[3]
 def secs(hms):
@@ -124,9 +135,11 @@ def after(kind):
             out.append(max((b for s, b in busy if t <= s + b and s < t + 1.5), default=0) * 1000)
     return out
 keys = after('key')
-print("keystroke at the top: " + ", ".join(f"{v:.1f}" for v in keys) + f" ms (median {sorted(keys)[len(keys)//2]:.1f})")
+print("keystroke" + (f" after {sys.argv[4]}" if len(sys.argv) > 4 and sys.argv[4] else " at the top") + ": " + ", ".join(f"{v:.1f}" for v in keys) + f" ms (median {sorted(keys)[len(keys)//2]:.1f})")
 bold = after('bold')
 print("select all, then Bold: " + ", ".join(f"{v:.1f}" for v in bold) + " ms")
+scroll = after('scroll')
+print("Page Down from the top, ten times, then Ctrl+End: " + ", ".join(f"{v:.1f}" for v in scroll) + f" ms (median {sorted(scroll)[len(scroll)//2]:.1f})")
 idle = [x for x in m if x[0] == 'idle'][0]
 print(f"idle once laid out: {(int(idle[2]) - int(idle[1])) / 1e7 / 10:.2f} % of one core over 10 s")
 typing = [x for x in m if x[0] == 'typing']

@@ -22,6 +22,7 @@ read -r display <"$fifo"
 mkdir -p "$home/user/Documents"
 cp "$here/docs/sample.rtf" "$home/user/Documents/sample.rtf"
 cp "$here/docs/sample.rtf" "$home/user/Documents/letter.rtf"
+cp "$here/docs/tables.rtf" "$home/user/Documents/tables.rtf"
 printf 'Shopping\nBread\nMilk\n' >"$home/user/Documents/notes.txt"
 
 mkdir -p "$here/docs/images"

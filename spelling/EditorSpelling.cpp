@@ -137,15 +137,7 @@ void EditorSpelling::replaceWord(const Mark &word, const QString &text)
         plat::MessageBeep();
         return;
     }
-    QTextCursor cursor(document);
-    cursor.setPosition(word.start + 1);
-    const QTextCharFormat format = cursor.charFormat(); // of the word's first character
-    cursor.setPosition(word.start);
-    cursor.setPosition(word.start + word.length, QTextCursor::KeepAnchor);
-    cursor.beginEditBlock();
-    cursor.insertText(text, format);
-    cursor.endEditBlock();
-    m_editor->setTextCursor(cursor);
+    m_editor->typeOver(word.start, word.start + word.length, text);
 }
 
 } // namespace spelling

@@ -1,6 +1,7 @@
 #include "status/StatusPace.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 
 #include <algorithm>
@@ -16,17 +17,47 @@ int statusTickWait(qint64 sinceActivityMs, qint64 msToNextSecond)
     return int(std::clamp<qint64>(msToNextSecond, 1, 1000));
 }
 
-ActivityWatch::ActivityWatch(std::function<void()> onActivity, QObject *parent)
-    : QObject(parent), m_onActivity(std::move(onActivity))
+namespace {
+
+SteadyClock &installedClock()
 {
-    m_since.start();
+    static SteadyClock clock;
+    return clock;
+}
+
+qint64 systemSteadyMs()
+{
+    static const QElapsedTimer started = [] {
+        QElapsedTimer timer;
+        timer.start();
+        return timer;
+    }();
+    return started.elapsed();
+}
+
+} // namespace
+
+SteadyClock activityClock()
+{
+    const SteadyClock &installed = installedClock();
+    return installed ? installed : SteadyClock(systemSteadyMs);
+}
+
+void setActivityClock(SteadyClock clock)
+{
+    installedClock() = std::move(clock);
+}
+
+ActivityWatch::ActivityWatch(std::function<void()> onActivity, QObject *parent, SteadyClock clock)
+    : QObject(parent), m_onActivity(std::move(onActivity)), m_clock(std::move(clock)), m_last(m_clock())
+{
     // Input goes to whichever control has it, in any of the program's windows.
     QCoreApplication::instance()->installEventFilter(this);
 }
 
 void ActivityWatch::note()
 {
-    m_since.start();
+    m_last = m_clock();
     if (m_onActivity)
         m_onActivity();
 }

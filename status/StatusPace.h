@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 
 #include <functional>
@@ -16,6 +15,14 @@ inline constexpr qint64 QuietAfterMs = 2000;
 // and at most 1000 ms whatever the clock did.
 int statusTickWait(qint64 sinceActivityMs, qint64 msToNextSecond);
 
+// Milliseconds on a clock that only runs forward, unlike the time of day.
+using SteadyClock = std::function<qint64()>;
+
+// The clock that activity watches made from now on read: the system's steady clock, or one
+// a test drives by hand (an empty one restores the system's).
+SteadyClock activityClock();
+void setActivityClock(SteadyClock clock);
+
 // Notes when the user last did something in any window of the program: a key, a mouse
 // button, the mouse moving, the wheel, a window or control taking the focus; and whatever
 // else the owner reports through note() (a change of the text or the selection). onActivity
@@ -24,17 +31,19 @@ class ActivityWatch : public QObject
 {
     Q_OBJECT
 public:
-    explicit ActivityWatch(std::function<void()> onActivity, QObject *parent = nullptr);
+    explicit ActivityWatch(std::function<void()> onActivity, QObject *parent = nullptr,
+                           SteadyClock clock = activityClock());
 
     void note();
-    qint64 sinceActivity() const { return m_since.elapsed(); }
+    qint64 sinceActivity() const { return m_clock() - m_last; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     std::function<void()> m_onActivity;
-    QElapsedTimer m_since;
+    SteadyClock m_clock;
+    qint64 m_last;
 };
 
 } // namespace status

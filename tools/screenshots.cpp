@@ -312,6 +312,11 @@ int main(int argc, char **argv)
         capture(QStringLiteral("print-progress"), [&job] { job.run(); });
     }
 
+    // A document holding a table, the caret in one of its cells.
+    Form1->memo1->Lines().LoadFromFile(QStringLiteral("tables.rtf"));
+    Form1->memo1->setSelStart(80);
+    shoot(Form1, QStringLiteral("tables"));
+
     // The question before a command that would drop unsaved changes; Cancel is its answer.
     Form1->memo1->setModified(true);
     capture(QStringLiteral("ask-to-save"), [] { Form1->Create1->trigger(); });

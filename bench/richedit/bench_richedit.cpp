@@ -4,6 +4,7 @@
 #include "platform/Application.h"
 #include "platform/RichEdit.h"
 #include "platform/RichEditText.h"
+#include "rtf/DocumentScopes.h"
 #include "rtf/Rtf.h"
 #include "layout/DocumentLayout.h"
 #include <QTextCursor>
@@ -253,10 +254,11 @@ std::unique_ptr<QTextEdit> largeEditor(bool ours, const QByteArray &text)
         doc->setDefaultFont(e->font());
         rtf::ReadOptions options;
         options.baseFormat = plat::TRichEdit::baseCharFormat();
-        doc->setUndoRedoEnabled(false);
-        if (!rtf::readRtf(text, doc, options))
-            rtf::readPlainText(text, doc, options);
-        doc->setUndoRedoEnabled(true);
+        {
+            const rtf::UndoOff undoOff(doc);
+            if (!rtf::readRtf(text, doc, options))
+                rtf::readPlainText(text, doc, options);
+        }
         e->setDocument(doc);
     }
     e->viewport()->repaint();

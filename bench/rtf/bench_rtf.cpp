@@ -1,6 +1,7 @@
 // Reading and writing a 12 MB RTF file written by a word processor (20,000 paragraphs of
 // mixed formats). Reading is compared with building the same document straight through
 // QTextCursor, the way the reader itself builds it.
+#include "rtf/DocumentScopes.h"
 #include "rtf/Indents.h"
 #include "rtf/Rtf.h"
 
@@ -68,9 +69,9 @@ std::vector<Paragraph> script(const QTextDocument &doc)
 
 void build(QTextDocument &doc, const std::vector<Paragraph> &paragraphs)
 {
-    doc.setUndoRedoEnabled(false);
+    const rtf::UndoOff undoOff(&doc);
     QTextCursor cursor(&doc);
-    cursor.beginEditBlock();
+    const rtf::EditBlock block(cursor);
     QTextList *list = nullptr;
     bool first = true;
     for (const Paragraph &p : paragraphs) {
@@ -92,8 +93,6 @@ void build(QTextDocument &doc, const std::vector<Paragraph> &paragraphs)
             list = nullptr;
         }
     }
-    cursor.endEditBlock();
-    doc.setUndoRedoEnabled(true);
 }
 
 // Reads data as RTF into a new document, each iteration.

@@ -157,6 +157,22 @@ private slots:
         QCOMPARE(pdfPages(output), 1);
     }
 
+    // A table's cells print as lines, row by row and cell by cell, in the base font.
+    void tablesPrintTheirCellsInReadingOrder()
+    {
+        openFile(folder->write(QStringLiteral("table.rtf"),
+                               "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0 Before\\par"
+                               "\\trowd\\clbrdrt\\brdrs\\cellx2000\\cellx4000\\pard\\intbl Name\\cell {\\b Value}\\cell\\row"
+                               "\\trowd\\cellx2000\\cellx4000\\pard\\intbl First\\par second\\cell 42\\cell\\row\\pard After\\par}"));
+        form->memo1->finishLayout();
+        const QStringList expected{"Before", "Name", "Value", "First", "second", "42", "After"};
+        QCOMPARE(editorLines(), expected);
+        print();
+        QCOMPARE(dialogs->errors(), QStringList());
+        QCOMPARE(pdfLines(output), expected);
+        QCOMPARE(pdfFonts(output), QStringList{QStringLiteral("LiberationSans")});
+    }
+
     void emptyDocumentIsOneBlankPage()
     {
         print();

@@ -2,10 +2,15 @@
 // the real platform shows (its captions, its key handling) is checked here.
 #include "X11Session.h"
 
+#include "rtf/Rtf.h"
+
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
 
 class TestEndToEndX11 : public QObject
 {
@@ -15,6 +20,7 @@ private slots:
     void cleanup() { m_session.reset(); }
 
     void openTypeSaveClose();
+    void aWordChangedInACellIsSavedInTheTable();
     void closeRequestsAlwaysAsk_data();
     void closeRequestsAlwaysAsk();
     void dialogsLeaveNoSettings();
@@ -80,6 +86,53 @@ void TestEndToEndX11::openTypeSaveClose()
     QVERIFY2(m_session->waitForExit(), "the program did not end after its window was closed");
     QCOMPARE(m_session->program().exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_session->program().exitCode(), 0);
+}
+
+// A table read, a cell's word replaced from the keyboard, saved: the file holds the table with
+// the new word in that cell and every other cell as it was.
+void TestEndToEndX11::aWordChangedInACellIsSavedInTheTable()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("prices.rtf"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray row = "\\trowd\\trgaph108\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\cellx3000\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\cellx6000";
+        file.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Prices\\par" + row
+                   + "\\pard\\intbl Fruit\\cell Price\\cell\\row" + row
+                   + "\\pard\\intbl apples\\cell 12\\cell\\row\\pard Total\\par}");
+    }
+    QVERIFY(m_session->launch(QStringLiteral(VEMRA_PROGRAM), {QStringLiteral("prices.rtf")}, folder.path()));
+    const X11Session::Window window = m_session->waitForCaption(QStringLiteral("prices.rtf - Vemra Revo"));
+    QVERIFY(window);
+    QVERIFY(m_session->focus(window));
+    // Down from the first line into the first cell, down again into the cell below it.
+    QVERIFY(m_session->key(QStringLiteral("ctrl+Home Down Down shift+End")));
+    QVERIFY(m_session->type(QStringLiteral("pears")));
+    QVERIFY(m_session->key(QStringLiteral("ctrl+s")));
+    QTextDocument saved;
+    QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                 QFile file(path);
+                                 return file.open(QIODevice::ReadOnly) && rtf::readRtf(file.readAll(), &saved)
+                                        && saved.toPlainText().contains(QStringLiteral("pears"));
+                             }()),
+                             10000);
+    QTextTable *table = qobject_cast<QTextTable *>(saved.rootFrame()->childFrames().value(0));
+    QVERIFY(table);
+    QCOMPARE(table->rows(), 2);
+    QCOMPARE(table->columns(), 2);
+    const auto cellText = [&](int r, int c) {
+        QTextCursor cursor = table->cellAt(r, c).firstCursorPosition();
+        cursor.setPosition(table->cellAt(r, c).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        return cursor.selectedText();
+    };
+    QCOMPARE(cellText(0, 0), QStringLiteral("Fruit"));
+    QCOMPARE(cellText(0, 1), QStringLiteral("Price"));
+    QCOMPARE(cellText(1, 0), QStringLiteral("pears"));
+    QCOMPARE(cellText(1, 1), QStringLiteral("12"));
+    QVERIFY(m_session->close(window));
+    QVERIFY2(m_session->waitForExit(), "the program did not end after its window was closed");
 }
 
 X11Session::Window TestEndToEndX11::startNew(const QString &home)

@@ -6,6 +6,7 @@
 #include "platform/Application.h"
 #include "platform/RichEdit.h"
 #include "platform/RichEditText.h"
+#include "rtf/Rtf.h"
 #include "tests/common/ScriptedDialogs.h"
 
 #include <QCheckBox>
@@ -19,6 +20,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
+#include <QTextTable>
 
 #include <memory>
 
@@ -34,6 +37,8 @@ private slots:
     void findNext();
     void replace_data();
     void replace();
+    void searchFindsTextInCells_data();
+    void searchFindsTextInCells();
     void searchSeesEveryChange();
     void searchFollowsManyEdits();
     void replacementIsNotUndoable();
@@ -227,6 +232,50 @@ void TestFindReplace::replace()
     QCOMPARE(m_dialogs->beeps(), beeps);
     QCOMPARE(selection(edit), selectionAfter);
     QCOMPARE(edit->Modified(), count > 0);
+}
+
+void TestFindReplace::searchFindsTextInCells_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("with"); // empty: find only
+    QTest::addColumn<QString>("expected"); // the selection found, or the text replaced
+    QTest::newRow("in a cell") << "bb" << "" << "6+2";
+    QTest::newRow("across the paragraphs of a cell") << "cone\r\ntwo" << "" << "10+9";
+    // A selection cannot end in another cell, nor outside the table it starts in.
+    QTest::newRow("not across a cell's end") << "a\r\nbb" << "" << "beep";
+    QTest::newRow("not across the table's end") << "d\r\ny" << "" << "beep";
+    QTest::newRow("replace all leaves the cells' ends") << "d\r\ny" << "z" << "x\r\na\r\nbb\r\ncone\r\ntwo\r\nd\r\ny";
+    QTest::newRow("replace all in every cell") << "b" << "QQ" << "x\r\na\r\nQQQQ\r\ncone\r\ntwo\r\nd\r\ny";
+}
+
+// A cell's end counts as a paragraph's: the search sees the cells' text as the editor hands
+// it out, and replacing keeps the table.
+void TestFindReplace::searchFindsTextInCells()
+{
+    QFETCH(QString, what);
+    QFETCH(QString, with);
+    QFETCH(QString, expected);
+    plat::TRichEdit *edit = makeEditor(QString(), 0);
+    QTextCursor(edit->document())
+        .insertFragment(rtf::rtfFragment("{\\rtf1\\ansi x\\par\\trowd\\cellx1500\\cellx3000\\pard\\intbl a\\cell bb\\cell\\row"
+                                         "\\trowd\\cellx1500\\cellx3000\\pard\\intbl cone\\par two\\cell d\\cell\\row\\pard y}"));
+    QCOMPARE(edit->GetTextBuf(), QStringLiteral("x\r\na\r\nbb\r\ncone\r\ntwo\r\nd\r\ny"));
+    edit->setSelStart(0);
+    if (with.isEmpty()) {
+        if (!editing::findNext(*edit, what)) {
+            QCOMPARE(QStringLiteral("beep"), expected);
+            QCOMPARE(m_dialogs->beeps(), 1);
+            return;
+        }
+        QCOMPARE(selection(edit), expected);
+        QCOMPARE(edit->SelText(), what);
+        return;
+    }
+    editing::replace(*edit, what, with, true);
+    QCOMPARE(edit->GetTextBuf(), expected);
+    QTextTable *table = qobject_cast<QTextTable *>(edit->document()->rootFrame()->childFrames().value(0));
+    QVERIFY(table);
+    QCOMPARE(table->rows() * table->columns(), 4);
 }
 
 void TestFindReplace::searchSeesEveryChange()

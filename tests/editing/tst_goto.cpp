@@ -2,6 +2,7 @@
 #include "main_window/Unit1.h"
 #include "platform/Application.h"
 #include "platform/RichEdit.h"
+#include "rtf/Rtf.h"
 #include "tests/common/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -9,6 +10,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
 
 #include <memory>
 
@@ -24,6 +27,7 @@ private slots:
     void goTo_data();
     void goTo();
     void wrappedParagraphCountsItsDisplayLines();
+    void eachCellsLineIsALine();
     void menuShowsTheWindowAndOkMovesTheMainEditor();
 
 private:
@@ -154,6 +158,19 @@ void TestGoto::wrappedParagraphCountsItsDisplayLines()
     QVERIFY(position > 0 && position < words.size());
     QCOMPARE(m_edit->LineFromChar(position), 1);
     QCOMPARE(m_edit->LineFromChar(position - 1), 0);
+}
+
+void TestGoto::eachCellsLineIsALine()
+{
+    QTextCursor(m_edit->document())
+        .insertFragment(rtf::rtfFragment("{\\rtf1\\ansi x\\par\\trowd\\cellx1500\\cellx3000\\pard\\intbl a\\cell bb\\cell\\row"
+                                         "\\trowd\\cellx1500\\cellx3000\\pard\\intbl c\\cell d\\cell\\row\\pard y}"));
+    pressOk(QStringLiteral("5"));
+    QCOMPARE(m_edit->SelStart(), 13); // d, in the second row's second cell
+    pressOk(QStringLiteral("6"));
+    QCOMPARE(m_edit->SelStart(), 16);
+    pressOk(QStringLiteral("7"));
+    QCOMPARE(m_dialogs->messages(), QStringList{QStringLiteral("No such string")});
 }
 
 void TestGoto::menuShowsTheWindowAndOkMovesTheMainEditor()

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QLineEdit>
 #include <QTest>
 
 #include <memory>
@@ -56,5 +57,34 @@ struct FormFixture
     {
         form->memo1->setSelStart(start);
         form->memo1->setSelLength(length);
+    }
+
+    // The font box's list, as the first activation would fill it on a machine with these.
+    void fillFontList()
+    {
+        form->ComboBox1->clear();
+        form->ComboBox1->addItems({QStringLiteral("Default"), QStringLiteral("DejaVu Sans"),
+                                   QStringLiteral("Liberation Sans"),
+                                   QStringLiteral("Liberation Serif")});
+        form->ComboBox1->setEditText(QString());
+    }
+
+    // Puts start into the box as code does, the caret at its end, then types keys into the
+    // box, each one sent to the box itself (as if it still had the focus).
+    static void typeInto(QComboBox *box, const QString &start, const QString &keys)
+    {
+        box->setFocus();
+        box->setEditText(start);
+        box->lineEdit()->end(false);
+        for (QChar c : keys) {
+            if (c == QLatin1Char('\b'))
+                QTest::keyClick(box, Qt::Key_Backspace);
+            else if (c == QLatin1Char('\r'))
+                QTest::keyClick(box, Qt::Key_Return);
+            else if (c == QLatin1Char('\x1b'))
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                QTest::keyClicks(box, QString(c));
+        }
     }
 };

@@ -42,37 +42,12 @@ private slots:
 
 private:
     FormFixture f;
-    void fillFontList();
-    void typeInto(QComboBox *box, const QString &start, const QString &keys);
-};
-
-void TestCharFormatting::fillFontList()
-{
-    f.form->ComboBox1->clear();
-    f.form->ComboBox1->addItems({QStringLiteral("Default"), QStringLiteral("DejaVu Sans"),
-                                 QStringLiteral("Liberation Sans"),
-                                 QStringLiteral("Liberation Serif")});
-    f.form->ComboBox1->setEditText(QString());
-}
-
-// Puts start into the box as code does, the caret at its end, then types keys into the box,
-// each one sent to the box itself (as if it still had the focus).
-void TestCharFormatting::typeInto(QComboBox *box, const QString &start, const QString &keys)
-{
-    box->setFocus();
-    box->setEditText(start);
-    box->lineEdit()->end(false);
-    for (QChar c : keys) {
-        if (c == QLatin1Char('\b'))
-            QTest::keyClick(box, Qt::Key_Backspace);
-        else if (c == QLatin1Char('\r'))
-            QTest::keyClick(box, Qt::Key_Return);
-        else if (c == QLatin1Char('\x1b'))
-            QTest::keyClick(box, Qt::Key_Escape);
-        else
-            QTest::keyClicks(box, QString(c));
+    void fillFontList() { f.fillFontList(); }
+    static void typeInto(QComboBox *box, const QString &start, const QString &keys)
+    {
+        FormFixture::typeInto(box, start, keys);
     }
-}
+};
 
 void TestCharFormatting::fontBox_data()
 {
@@ -212,24 +187,24 @@ void TestCharFormatting::sizeBoxTyping()
 void TestCharFormatting::sizeChangeShowsBold_data()
 {
     QTest::addColumn<int>("style");
-    QTest::addColumn<bool>("boldDown");
-    QTest::newRow("bold and italic text") << int(plat::fsBold | plat::fsItalic) << true;
-    QTest::newRow("italic text") << int(plat::fsItalic) << false;
+    QTest::newRow("bold and italic text") << int(plat::fsBold | plat::fsItalic);
+    QTest::newRow("italic text") << int(plat::fsItalic);
 }
 
+// After the size change the style buttons show the selection, whatever they showed before.
 void TestCharFormatting::sizeChangeShowsBold()
 {
     QFETCH(int, style);
-    QFETCH(bool, boldDown);
     f.select(0, 5);
     f.memo()->SelAttributes().setStyle(TFontStyles(style));
-    f.form->ToolButton18->setDown(!boldDown);
+    f.form->ToolButton18->setDown(!(style & plat::fsBold));
+    f.form->ToolButton19->setDown(!(style & plat::fsItalic));
 
     typeInto(f.form->Edit1, "2", "0");
 
     QCOMPARE(f.memo()->SelAttributes().Size(), 20);
-    QCOMPARE(f.form->ToolButton18->Down(), boldDown);
-    QCOMPARE(f.form->ToolButton19->Down(), false); // only Bold is shown here
+    QCOMPARE(f.form->ToolButton18->Down(), bool(style & plat::fsBold));
+    QCOMPARE(f.form->ToolButton19->Down(), bool(style & plat::fsItalic));
 }
 
 void TestCharFormatting::upDown_data()
@@ -270,7 +245,7 @@ void TestCharFormatting::upDown()
     QCOMPARE(f.form->Edit1->currentText(), boxText);
     QVERIFY(f.dialogs->errors().isEmpty());
     QVERIFY(f.memo()->hasFocus());
-    QVERIFY(!f.form->ToolButton18->Down()); // the arrows leave the Bold button alone
+    QVERIFY(f.form->ToolButton18->Down()); // the bar shows the bold selection again
     // The number reached the editor, which keeps what it can of it.
     const int applied = f.memo()->SelAttributes().Size();
     f.memo()->SelAttributes().setSize(boxText.toInt());

@@ -2,6 +2,7 @@
 
 #include "LayoutPair.h"
 
+#include "rtf/DocumentScopes.h"
 #include "rtf/Objects.h"
 
 #include <QDir>
@@ -53,7 +54,8 @@ QStringList corpusFiles()
     const QDir corpus(QStringLiteral(VEMRA_SHARED_DIR "/rtf-corpus"));
     QStringList paths;
     for (const QString &file : corpus.entryList({"*.rtf"}, QDir::Files, QDir::Name))
-        paths << corpus.filePath(file);
+        if (!richedit_test::holdsTables(corpus.filePath(file)))
+            paths << corpus.filePath(file);
     return paths;
 }
 
@@ -156,13 +158,14 @@ QString generatedText(QRandomGenerator &random)
 // goes to the start.
 void unshapeAll(TRichEdit &e)
 {
-    e.document()->setUndoRedoEnabled(false);
-    QTextCursor all(e.document());
-    all.select(QTextCursor::Document);
-    QTextCharFormat unshaped;
-    unshaped.setFontStyleStrategy(QFont::PreferNoShaping);
-    all.mergeCharFormat(unshaped);
-    e.document()->setUndoRedoEnabled(true);
+    {
+        const rtf::UndoOff undoOff(e.document());
+        QTextCursor all(e.document());
+        all.select(QTextCursor::Document);
+        QTextCharFormat unshaped;
+        unshaped.setFontStyleStrategy(QFont::PreferNoShaping);
+        all.mergeCharFormat(unshaped);
+    }
     e.setSelStart(0);
 }
 

@@ -5,6 +5,8 @@
 #include "rtf/Rtf.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QVBoxLayout>
@@ -19,6 +21,7 @@ private slots:
 
     void selTextIsNotUndoable();
     void selTextTakesTheFormatAtTheSelection();
+    void standardMenuUndoKeepsTheSelection();
     void selectionChangeFiresOnce_data();
     void selectionChangeFiresOnce();
     void altCombinationsTypeNothing_data();
@@ -47,6 +50,30 @@ void TestRichEditControl::selTextIsNotUndoable()
     QTest::keyClicks(edit.get(), "q");
     edit->Undo();
     QCOMPARE(edit->GetTextBuf(), QString("aXY\r\nZc"));
+}
+
+// Without a menu of the window's, the control's own context menu offers Undo; it takes a
+// format change back as the Undo command does, the selection kept.
+void TestRichEditControl::standardMenuUndoKeepsTheSelection()
+{
+    auto edit = makeEditor("Alpha\r\nBeta", 2, 6);
+    const QString before = edit->document()->toHtml();
+    const QTextCursor selected = edit->textCursor();
+    edit->SelAttributes().setStyle(plat::fsBold);
+    QWidget *viewport = edit->viewport();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(4, 4), viewport->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(viewport, &event);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QVERIFY(menu);
+    QAction *undo = menu->findChild<QAction *>(QStringLiteral("edit-undo"));
+    QVERIFY(undo && undo->isEnabled());
+
+    undo->trigger();
+    menu->close();
+
+    QCOMPARE(edit->document()->toHtml(), before);
+    QCOMPARE(edit->textCursor().anchor(), selected.anchor());
+    QCOMPARE(edit->textCursor().position(), selected.position());
 }
 
 void TestRichEditControl::selTextTakesTheFormatAtTheSelection()

@@ -7,6 +7,8 @@
 #include "platform/RichEdit.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -38,12 +40,35 @@ inline std::unique_ptr<TRichEdit> makeEditor(const QString &text, int selStart =
     return edit;
 }
 
+// A shown editor of the given width and 200 px high that read the RTF as from a file, laid
+// out, the caret at the start.
+inline std::unique_ptr<TRichEdit> rtfEditor(const QByteArray &rtf, bool wrap = true, int width = 300)
+{
+    auto edit = makeEditor("", 0, 0, wrap);
+    edit->setFixedSize(width, 200);
+    QTemporaryFile file;
+    if (!file.open() || file.write(rtf) != rtf.size() || !file.flush())
+        qWarning("cannot write the RTF");
+    edit->Lines().LoadFromFile(file.fileName());
+    edit->finishLayout();
+    QApplication::processEvents();
+    return edit;
+}
+
 inline QString words(int count)
 {
     QStringList list;
     for (int i = 0; i < count; ++i)
         list << QStringLiteral("word%1").arg(i);
     return list.join(u' ');
+}
+
+// Whether an RTF file holds a table: the control lays tables out its own way, not as Qt's
+// stock layout does, so comparisons with that layout leave such files out.
+inline bool holdsTables(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains("\\cell");
 }
 
 inline bool allLaidOut(const QTextDocument *doc)

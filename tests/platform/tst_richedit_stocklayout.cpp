@@ -144,6 +144,8 @@ void TestRichEditStockLayout::linesMatchTheStockLayout_data()
     // A missing corpus is a broken set-up, not a pass.
     QVERIFY2(!files.isEmpty(), qPrintable("the shared RTF corpus is missing: " + corpus.path()));
     for (const QString &file : files) {
+        if (holdsTables(corpus.filePath(file)))
+            continue;
         QTest::newRow(qPrintable(file + ", wrap on")) << corpus.filePath(file) << true;
         QTest::newRow(qPrintable(file + ", wrap off")) << corpus.filePath(file) << false;
     }

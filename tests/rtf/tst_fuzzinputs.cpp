@@ -1,7 +1,9 @@
 // The inputs the fuzzer found, and the smallest forms of bad input, replayed in every build:
-// each reads without a crash, what is written of it reads back to the same text, and saving
-// it again changes nothing after the first time.
+// each reads without a crash, what is written of it reads back to the same text and tables,
+// and saving it again changes nothing after the first time.
 #include "rtf/Rtf.h"
+
+#include "TableDescription.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,6 +47,7 @@ void TestFuzzInputs::input()
     QTextDocument again;
     QVERIFY2(rtf::readRtf(written, &again), written.constData());
     QCOMPARE(again.toPlainText(), document.toPlainText());
+    QCOMPARE(tables::structureOf(again), tables::structureOf(document));
     // Saved over and over, it changes nothing after the first time (which may write runs
     // apart that read back as one).
     const QByteArray second = rtf::writeRtf(&again);

@@ -241,13 +241,6 @@ void TestRtfReader::snippet_data()
     QTest::newRow("header, footer, footnote, info skipped")
         << doc("{\\info{\\title t}}{\\header h}{\\footer f}a{\\super\\chftn}{\\footnote{\\chftn} note}") << "a1" << 0
         << "Arial 10 cs0" << "left 0/0/0";
-    QTest::newRow("table cells and rows")
-        << doc("\\trowd\\cellx100\\cellx200\\pard\\intbl a\\cell b\\cell\\row\\trowd\\cellx100\\cellx200"
-               "\\intbl\\cell c\\cell\\row\\pard after")
-        << "a\tb\n\tc\nafter" << 0 << "Arial 10 cs0" << "left 0/0/0";
-    QTest::newRow("nested table cells") << doc("\\intbl\\itap2 a\\nestcell b\\nestcell{\\*\\nesttableprops\\nestrow}"
-                                                "{\\nonesttables fallback}\\cell\\row")
-        << "a\tb" << 0 << "Arial 10 cs0" << "left 0/0/0";
     QTest::newRow("unicode alternative of a text") << doc("{\\upr{a?}{\\*\\ud{a\\u1055?}}}b") << "aПb" << 0
         << "Arial 10 cs0" << "left 0/0/0";
     QTest::newRow("text right after a parameter") << QByteArray("{\\rtf1foobar}") << "foobar" << 0 << "Base 10" << "left 0/0/0";
@@ -306,6 +299,10 @@ void TestRtfReader::languageKept()
     const QTextCharFormat f = charsAt(doc, position);
     QCOMPARE(f.hasProperty(rtf::LanguageProperty) ? f.intProperty(rtf::LanguageProperty) : -1, language);
     QCOMPARE(rtf::RunFormat::of(f).language, language);
+    // Saving keeps it.
+    QTextDocument again;
+    QVERIFY(rtf::readRtf(rtf::writeRtf(&doc), &again));
+    QCOMPARE(rtf::RunFormat::of(charsAt(again, position)).language, language);
 }
 
 void TestRtfReader::indentsLaidOutInPixels_data()
@@ -395,10 +392,6 @@ void TestRtfReader::readAndWrittenBack_data()
         << withTables("\\ab\\ai\\afs40 " + hebrew) << QStringLiteral("של") << 0 << "Arial 12 cs0";
     QTest::newRow("raw bytes of a right-to-left font")
         << withTables("{\\rtlch\\ab\\ltrch\\f1 x\xf9\xec}") << QStringLiteral("xשל") << 1 << "David 12 b cs177";
-    QTest::newRow("nested cells among a nested row's properties")
-        << withTables("\\intbl a\\cell{\\*\\nesttableprops\\trowd\\cellx100 x\\nestcell{\\b y}\\nestcell\\nestrow}"
-                      "{\\nonesttables z}b\\cell\\row")
-        << "a\tx\ty\nb" << 4 << "Arial 12 b cs0";
     QTest::newRow("all at once") << withTables("\\b\\sub\\highlight2\\v\\cf1 x") << "x" << 0
         << "Arial 12 b sub hidden #ff0000 on#0000ff cs0";
 }
@@ -494,10 +487,6 @@ void TestRtfReader::badInputKeepsWhatWasRead_data()
         << QStringLiteral("aשb");
     QTest::newRow("unbalanced groups around them") << QByteArray("{\\rtf1 a{\\super b}}}{\\v c") << "ab";
     QTest::newRow("unclosed hidden group") << QByteArray("{\\rtf1 a{\\v b{\\sub c") << "abc";
-    QTest::newRow("nested row properties inside themselves, unclosed")
-        << QByteArray("{\\rtf1\\intbl a\\cell{\\*\\nesttableprops{\\*\\nesttableprops x\\nestcell}\\nestrow\\nestrow}"
-                      "b{\\*\\nesttableprops c\\nestcell")
-        << "a\tx\nbc";
     QTest::newRow("list override to no list") << QByteArray("{\\rtf1 {\\listtext 1.\\tab}\\ls9 a}") << "1.\ta";
 }
 

@@ -412,7 +412,7 @@ void TestRtfWriter::rightToLeftRunsKeepTheirStyles_data()
         << QByteArray("\\rtlch\\fcs1\\af2\\afs24\\ab\\ltrch\\fcs0");
     QTest::newRow("italic Hebrew at 16 points") << "עברית" << "Times New Roman 16 i cs0" << QByteArray("\\u1506?")
         << QByteArray("\\rtlch\\fcs1\\af1\\afs32\\ai\\ltrch\\fcs0");
-    // Left-to-right text is written as before, without a group or associated words.
+    // Left-to-right text is written without associated words.
     QTest::newRow("bold italic Latin") << "bold italic Latin" << "Times New Roman 12 b i cs0"
         << QByteArray("bold italic Latin") << QByteArray();
 }
@@ -433,7 +433,8 @@ void TestRtfWriter::rightToLeftRunsKeepTheirStyles()
     const qsizetype at = rtf.indexOf(written);
     QVERIFY2(at >= 0, rtf.constData());
     const QByteArray opening = groupOpening(rtf, at);
-    QVERIFY2(associated.isEmpty() ? opening.isEmpty() : opening.startsWith(associated), opening.constData());
+    QVERIFY2(associated.isEmpty() ? !opening.contains("\\rtlch") : opening.startsWith(associated),
+             opening.constData());
 
     QTextDocument back;
     QVERIFY(rtf::readRtf(rtf, &back));

@@ -1,6 +1,7 @@
 #include "app/WindowSet.h"
 #include "main_window/Unit1.h"
 #include "platform/Application.h"
+#include "rtf/Rtf.h"
 #include "status/StatusLine.h"
 #include "status/StatusPace.h"
 #include "status/Unit3.h"
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 
 #include <memory>
@@ -54,6 +57,7 @@ private slots:
     void lineFollowsSelection_data();
     void lineFollowsSelection();
     void wrappedLinesCountEach();
+    void cellsLinesCountEach();
     void keyShowsOldPositionUntilTheNextTick();
     void mousePressInEditorRefreshes();
     void timerTicksPerFrameWhileAtWorkAndSleepsWhenQuiet();
@@ -66,6 +70,7 @@ private:
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<status::StatusSampler> m_sampler;
     std::unique_ptr<TForm1> m_form;
+    qint64 m_steadyNow = 0; // the activity clock, moved by hand
     plat::TRichEdit *memo() const { return m_form->memo1; }
     QString panel() const { return m_form->StatusBar1->PanelText(); }
 };
@@ -83,6 +88,8 @@ void TestStatusCommands::init()
         [at] { return at; }, [] { return status::MemoryStatus{100 * 1024, 63 * 1024}; },
         QLocale::c());
     status::setStatusSampler(m_sampler.get());
+    m_steadyNow = 0;
+    status::setActivityClock([this] { return m_steadyNow; });
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_form = std::make_unique<TForm1>();
     m_form->show();
@@ -94,6 +101,7 @@ void TestStatusCommands::cleanup()
     m_form.reset();
     m_dialogs.reset();
     status::setStatusSampler(nullptr);
+    status::setActivityClock({});
     m_sampler.reset();
 }
 
@@ -157,6 +165,18 @@ void TestStatusCommands::wrappedLinesCountEach()
     QCOMPARE(panel(), line(wrapped + 1, 2, 3));
 }
 
+void TestStatusCommands::cellsLinesCountEach()
+{
+    memo()->SelectAll();
+    memo()->setSelText(QString());
+    QTextCursor(memo()->document())
+        .insertFragment(rtf::rtfFragment("{\\rtf1\\ansi x\\par\\trowd\\cellx1500\\cellx3000\\pard\\intbl a\\cell bb\\cell\\row"
+                                         "\\trowd\\cellx1500\\cellx3000\\pard\\intbl c\\cell d\\cell\\row\\pard y}"));
+    memo()->setSelStart(14); // after d
+    m_form->RefreshStatusLine();
+    QCOMPARE(panel(), line(6, 5, 2));
+}
+
 void TestStatusCommands::keyShowsOldPositionUntilTheNextTick()
 {
     memo()->SelectAll();
@@ -187,6 +207,8 @@ void TestStatusCommands::mousePressInEditorRefreshes()
     QCOMPARE(panel(), line(2, 1, 1));
 }
 
+// The pace reads the activity clock at every tick; the test moves that clock by hand, so the
+// moment the timer falls asleep is exact, and only the ticks themselves take real time.
 void TestStatusCommands::timerTicksPerFrameWhileAtWorkAndSleepsWhenQuiet()
 {
     plat::TTimer *timer = m_form->Timer1;
@@ -195,23 +217,33 @@ void TestStatusCommands::timerTicksPerFrameWhileAtWorkAndSleepsWhenQuiet()
     memo()->SelectAll();
     memo()->setSelText(QStringLiteral("first\r\nsecond"));
     memo()->setSelStart(0);
-    QCOMPARE(timer->tickInterval(), plat::TTimer::FrameInterval);
+    QCOMPARE(timer->tickInterval(), plat::TTimer::FrameInterval); // not a tick per millisecond
     int ticks = 0;
     connect(timer, &plat::TTimer::OnTimer, this, [&] { ++ticks; });
-    QTest::qWait(200);
-    // About 12 frames; a 1 ms timer would have ticked well over a hundred times.
-    QVERIFY2(ticks >= 4 && ticks <= 20, qPrintable(QString::number(ticks)));
+    const auto nextTick = [&] {
+        const int seen = ticks;
+        return QTest::qWaitFor([&] { return ticks > seen; });
+    };
 
-    // Left alone, it waits for the clock's next second (the test's clock stands still on a
-    // whole second).
-    QTRY_VERIFY_WITH_TIMEOUT(timer->isSleeping(), 3 * status::QuietAfterMs);
+    m_steadyNow += status::QuietAfterMs - 1; // still at work
+    QVERIFY(nextTick());
+    QVERIFY(!timer->isSleeping());
+    QCOMPARE(timer->tickInterval(), plat::TTimer::FrameInterval);
+
+    // Quiet from now on: it waits for the clock's next second (the test's clock stands still
+    // on a whole second).
+    m_steadyNow += 1;
+    QVERIFY(nextTick());
+    QVERIFY(timer->isSleeping());
     QCOMPARE(timer->tickInterval(), 1000);
     QCOMPARE(timer->Interval(), 1);
 
-    // The next key wakes it, and the line shows what the key did within frames.
+    // The next key wakes it, and the next ordinary tick shows what the key did.
     QTest::keyClick(memo(), Qt::Key_End);
     QVERIFY(!timer->isSleeping());
-    QTRY_COMPARE_WITH_TIMEOUT(panel(), line(2, 1, 6), 500);
+    QCOMPARE(timer->tickInterval(), plat::TTimer::FrameInterval);
+    QVERIFY(nextTick());
+    QCOMPARE(panel(), line(2, 1, 6));
 }
 
 void TestStatusCommands::statusBarTwice()
