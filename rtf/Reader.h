@@ -104,6 +104,7 @@ private:
         Dest dest;
         bool picture = false;
         std::optional<BodyText::Mark> result;
+        std::size_t taken = 0; // what had gone to the document when it began
     };
     struct Range
     {
@@ -138,7 +139,7 @@ private:
     DocumentParts m_documentParts;
     InfoReader m_info;
     std::vector<std::unique_ptr<PartReader>> m_parts;
-    std::size_t m_partsRead = 0; // notes, comments, headers and footers ended
+    std::size_t m_documentTaken = 0; // groups begun that went to the document: see documentTaken()
     std::vector<FieldState> m_fields;
     std::vector<Wrapper> m_shapes;
     std::vector<Wrapper> m_objects;

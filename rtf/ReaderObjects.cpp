@@ -34,7 +34,7 @@ bool showsText(Dest dest)
 
 std::size_t Reader::documentTaken() const
 {
-    return m_documentParts.kept.size() + m_documentParts.info.size() + m_partsRead;
+    return m_documentTaken;
 }
 
 BodyText *Reader::textOf(Dest dest)
@@ -112,7 +112,11 @@ bool Reader::beginObject(Word word, const Token &t, bool star, bool groupStart)
         // An object's result is what shows of it.
         if (word == Word::ObjectResult) {
             Wrapper &object = m_objects.back();
-            setDestination(object.dest);
+            // In a group of its own, which goes on where the object stands without beginning
+            // that destination; in the object's own group it is no result.
+            if (group().start == object.start)
+                return true;
+            group().dest = object.dest;
             if (BodyText *text = textOf(object.dest); text && !object.result)
                 object.result = text->mark();
         }
@@ -154,16 +158,19 @@ bool Reader::beginObject(Word word, const Token &t, bool star, bool groupStart)
         if (!whole)
             return false;
         setDestination(Dest::Object);
-        m_objects.push_back({group().start, dest, false, {}});
+        m_objects.push_back({group().start, dest, false, {}, documentTaken()});
         return true;
     case Word::ObjectResult:
         return text; // outside an object, its text shows
-    case Word::Field:
-        if (!text)
+    case Word::Field: {
+        // A note's text whose note has ended (a Unicode alternative can name it) has none.
+        BodyText *shown = text ? textOf(dest) : nullptr;
+        if (!shown)
             return false;
         m_fields.push_back({m_state.groups.size(), groupStart ? group().start : std::string_view::npos, dest, {}, {},
-                            textOf(dest)->mark(), {}, documentTaken()});
+                            shown->mark(), {}, documentTaken()});
         return true;
+    }
     case Word::FieldInstruction:
         if (m_fields.empty() || m_fields.back().depth >= m_state.groups.size())
             return false;
@@ -185,6 +192,7 @@ bool Reader::beginObject(Word word, const Token &t, bool star, bool groupStart)
             return true;
         }
         beginPart(word, t, dest);
+        ++m_documentTaken;
         return true;
     case Word::AtnId:
     case Word::AtnAuthor:
@@ -201,6 +209,7 @@ bool Reader::beginObject(Word word, const Token &t, bool star, bool groupStart)
         if (!text)
             return false;
         setDestination(Dest::Info);
+        ++m_documentTaken;
         return true;
     case Word::InfoText:
     case Word::InfoTime:
@@ -213,7 +222,12 @@ bool Reader::beginObject(Word word, const Token &t, bool star, bool groupStart)
         if (!whole)
             return false;
         // Inside a field it is the field's: a field kept whole keeps it with it.
-        setDestination(m_fields.empty() ? Dest::KeptDocument : Dest::Kept);
+        if (m_fields.empty()) {
+            setDestination(Dest::KeptDocument);
+            ++m_documentTaken;
+        } else {
+            setDestination(Dest::Kept);
+        }
         return true;
     case Word::KeptGroup:
         if (!whole)
@@ -295,6 +309,12 @@ void Reader::objectGroupClosed(const GroupState &closing, const GroupState &pare
             break;
         KeptGroup kept = keptGroup(object.start);
         if (!object.result || !text->since(*object.result)) {
+            // Kept whole, with the groups kept in its result; what went from it to the
+            // document (a note, its information) is not kept twice.
+            if (documentTaken() != object.taken)
+                break;
+            if (object.result)
+                text->dropKeptSince(*object.result);
             text->keepBefore(std::move(kept));
         } else if (text->mark().sameParagraph(*object.result)) {
             // Written as it came in place of its result; a result of paragraphs (which the
@@ -372,7 +392,6 @@ void Reader::endPart(const GroupState &)
     const QByteArray rtf = m_parts.back()->finish();
     std::unique_ptr<PartReader> part = std::move(m_parts.back());
     m_parts.pop_back();
-    ++m_partsRead;
     m_handlers[std::size_t(Dest::Part)] = m_parts.empty() ? static_cast<Destination *>(&m_body) : &m_parts.back()->text;
     BodyText *text = textOf(part->parent);
     switch (part->word) {
@@ -471,6 +490,10 @@ void Reader::finishObjects()
 void TextDecoder::byte(unsigned char byte, QString &out)
 {
     const CodePage *page = m_documentPage ? CodePage::get(m_state.document.codePage) : m_state.codePage;
+    // A symbol font's bytes are glyphs: an instruction or an entry of the information is
+    // read, not shown, so it is text in the document's code page.
+    if (page->number() == SymbolCodePage || page->number() == SymbolFontGlyphs)
+        page = CodePage::get(m_state.document.codePage);
     if (m_lead >= 0) {
         const auto lead = static_cast<unsigned char>(m_lead);
         m_lead = -1;
