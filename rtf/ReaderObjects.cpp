@@ -30,6 +30,11 @@ bool showsText(Dest dest)
 
 } // namespace
 
+std::size_t Reader::documentTaken() const
+{
+    return m_documentParts.kept.size() + m_documentParts.info.size() + m_partsRead;
+}
+
 BodyText *Reader::textOf(Dest dest)
 {
     if (dest == Dest::Body)
@@ -39,7 +44,7 @@ BodyText *Reader::textOf(Dest dest)
     return nullptr;
 }
 
-KeptGroup Reader::keptGroup(std::size_t start) const
+KeptGroup Reader::keptGroup(std::size_t start)
 {
     KeptGroup g;
     const std::size_t end = std::min(m_tokenizer->position(), m_input.size());
@@ -47,7 +52,10 @@ KeptGroup Reader::keptGroup(std::size_t start) const
         return g;
     const std::string_view rtf = m_input.substr(start, end - start);
     Buffer out;
-    rewriteGroup(rtf, out);
+    // Its text in the code page it was read in; a symbol font's bytes are glyphs, not text.
+    const CodePage *page = m_state.codePage;
+    const bool symbol = !page || page->number() == SymbolCodePage || page->number() == SymbolFontGlyphs;
+    rewriteGroup(rtf, out, {}, {symbol ? nullptr : page, &m_state.converter});
     // What its words name of the document's tables, which the writer writes anew.
     const DocumentState &doc = m_state.document;
     Tokenizer tokens(rtf);
@@ -152,7 +160,7 @@ bool Reader::beginObject(Word word, const Token &t, bool star, bool groupStart)
         if (!text)
             return false;
         m_fields.push_back({m_state.groups.size(), groupStart ? group().start : std::string_view::npos, dest, {}, {},
-                            textOf(dest)->mark(), {}});
+                            textOf(dest)->mark(), {}, documentTaken()});
         return true;
     case Word::FieldInstruction:
         if (m_fields.empty() || m_fields.back().depth >= m_state.groups.size())
@@ -202,7 +210,8 @@ bool Reader::beginObject(Word word, const Token &t, bool star, bool groupStart)
     case Word::DocumentGroup:
         if (!whole)
             return false;
-        setDestination(Dest::KeptDocument);
+        // Inside a field it is the field's: a field kept whole keeps it with it.
+        setDestination(m_fields.empty() ? Dest::KeptDocument : Dest::Kept);
         return true;
     case Word::KeptGroup:
         if (!whole)
@@ -285,7 +294,7 @@ void Reader::objectGroupClosed(const GroupState &closing, const GroupState &pare
         KeptGroup kept = keptGroup(object.start);
         if (!object.result || !text->since(*object.result)) {
             text->keepBefore(std::move(kept));
-        } else if (text->mark().paragraph == object.result->paragraph) {
+        } else if (text->mark().sameParagraph(*object.result)) {
             // Written as it came in place of its result; a result of paragraphs (which the
             // object would bring again) stays only as the text it shows.
             text->tag(*object.result, [kept](QTextCharFormat &f) { setObject(f, kept); });
@@ -335,8 +344,9 @@ void Reader::endField()
         return;
     }
     // Nothing shows of it: it is kept as it came. Text of a broken one outside its result
-    // was read where it stands, and is not kept twice.
-    if (field.start != std::string_view::npos && !text->since(field.begin)) {
+    // was read where it stands, and is not kept twice; nor is what it held that went to the
+    // document (its information, a note, a group of the document's).
+    if (field.start != std::string_view::npos && !text->since(field.begin) && documentTaken() == field.taken) {
         text->dropKeptSince(field.begin);
         text->keepBefore(keptGroup(field.start));
     }
@@ -360,6 +370,7 @@ void Reader::endPart(const GroupState &)
     const QByteArray rtf = m_parts.back()->finish();
     std::unique_ptr<PartReader> part = std::move(m_parts.back());
     m_parts.pop_back();
+    ++m_partsRead;
     m_handlers[std::size_t(Dest::Part)] = m_parts.empty() ? static_cast<Destination *>(&m_body) : &m_parts.back()->text;
     BodyText *text = textOf(part->parent);
     switch (part->word) {
