@@ -52,10 +52,10 @@ KeptGroup Reader::keptGroup(std::size_t start)
         return g;
     const std::string_view rtf = m_input.substr(start, end - start);
     Buffer out;
-    // Its text in the code page it was read in; a symbol font's bytes are glyphs, not text.
-    const CodePage *page = m_state.codePage;
-    const bool symbol = !page || page->number() == SymbolCodePage || page->number() == SymbolFontGlyphs;
-    rewriteGroup(rtf, out, {}, {symbol ? nullptr : page, &m_state.converter});
+    // Its text as the characters it was read as (a symbol font's bytes as the glyphs'
+    // characters): written back as bytes, they would be read in the code page of whatever
+    // font the writer leaves in effect before it.
+    rewriteGroup(rtf, out, {}, {m_state.codePage, &m_state.converter});
     // What its words name of the document's tables, which the writer writes anew.
     const DocumentState &doc = m_state.document;
     Tokenizer tokens(rtf);
