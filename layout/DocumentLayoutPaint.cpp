@@ -171,7 +171,7 @@ void DocumentLayout::drawParagraph(QPainter *painter, const QTextBlock &block, c
                  box);
     painter->setPen(context.palette.color(QPalette::Text));
     layout->draw(painter, QPointF(), selections, clip);
-    drawDecorations(painter, block, *layout, 0, length);
+    drawDecorations(painter, block, *layout, clip, 0, length);
     int cursor = context.cursorPosition;
     if (cursor < -1 && !layout->preeditAreaText().isEmpty())
         cursor = layout->preeditAreaPosition() - (cursor + 2) + position;
@@ -237,7 +237,7 @@ void DocumentLayout::drawPieces(QPainter *painter, const QTextBlock &block, Para
         }
         piece.layout->setPosition(origin);
         piece.layout->draw(painter, QPointF(), selections, clip);
-        drawDecorations(painter, block, *piece.layout, piece.start, piece.length, composedAt, composedLength);
+        drawDecorations(painter, block, *piece.layout, clip, piece.start, piece.length, composedAt, composedLength);
         int cursor = context.cursorPosition - start;
         if (i == composedIn && context.cursorPosition < -1)
             cursor = composedAt - (context.cursorPosition + 2); // in the composed text
