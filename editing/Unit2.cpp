@@ -67,6 +67,9 @@ void TGoto_dialog::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     Button1->setFocus(Qt::TabFocusReason);
+    // The style draws the focus frame only after a focus change by the keyboard: without
+    // one, nothing would show that Enter or Space presses OK.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void TGoto_dialog::Button1Click()

@@ -58,6 +58,16 @@ const char *const Tables[] = {
 // A fragment as another program would put it on the clipboard.
 const char Rtf[] = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}{\\colortbl;\\red200\\green0\\blue0;}"
                    "\\f0\\fs20 plain {\\b bold} {\\i\\f1\\fs48 big italic} {\\cf1 red}\\par\\qc centred\\par}";
+// One with pictures (a PNG, a tall one scaled, a metafile), a link, a note, a comment and a
+// kept group.
+const char ObjectsRtf[] =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 a{\\pict\\pngblip\\picwgoal900\\pichgoal300 "
+    "89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de0000000c49444154789c63f8cfc0000003010100c9fe92ef0000000049454e44ae426082}"
+    "b {\\field{\\*\\fldinst HYPERLINK \"https://a.example/\"}{\\fldrslt link}} {\\super\\chftn}{\\footnote note}"
+    "{\\*\\bkmkstart m}c{\\*\\bkmkend m}\\chatn{\\*\\annotation remark}\\par "
+    "{\\pict\\pngblip\\picwgoal300\\pichgoal6000\\picscalex200 "
+    "89504e470d0a1a0a0000000d4948445200000001000000010802000000907753de0000000c49444154789c63f8cfc0000003010100c9fe92ef0000000049454e44ae426082}"
+    "{\\pict\\wmetafile8\\picwgoal1440\\pichgoal1440 0100}d\\par}";
 
 class Reader
 {
@@ -120,7 +130,7 @@ private:
     void paragraphFormat();
     void resize();
     void scroll();
-    void pasteRtf();
+    void pasteRtf(bool objects);
     void key();
     void query();
     QString checkStep();
@@ -162,7 +172,7 @@ void Script::step(int op)
     case 7: scroll(); break;
     case 8: m_log << "undo"; m_edit->Undo(); break;
     case 9: m_log << "redo"; m_edit->redo(); break;
-    case 10: pasteRtf(); break;
+    case 10: pasteRtf(op & 0x80); break;
     case 11: case 12: key(); break;
     case 13: query(); break;
     case 14: m_log << "wrap"; m_edit->setWordWrap(!m_edit->WordWrap()); break;
@@ -283,12 +293,12 @@ void Script::scroll()
     bar->setValue(value);
 }
 
-void Script::pasteRtf()
+void Script::pasteRtf(bool objects)
 {
     m_edit->setSelStart(position(m_edit->GetTextLen()));
-    m_log << QStringLiteral("paste RTF at %1").arg(m_edit->SelStart());
+    m_log << QStringLiteral("paste %1 at %2").arg(objects ? "RTF with objects" : "RTF").arg(m_edit->SelStart());
     auto *data = new QMimeData;
-    data->setData(QStringLiteral("text/rtf"), QByteArray(Rtf));
+    data->setData(QStringLiteral("text/rtf"), QByteArray(objects ? ObjectsRtf : Rtf));
     QApplication::clipboard()->setMimeData(data);
     m_edit->PasteFromClipboard();
 }

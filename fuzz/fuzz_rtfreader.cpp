@@ -52,5 +52,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         std::abort(); // nor may a round trip change the text
     if (tablesOf(again.rootFrame()) != tablesOf(document.rootFrame()))
         std::abort(); // or the tables
+    // What it writes of what it wrote, it writes again as it read it: saving a file over and
+    // over changes nothing after the first time (which may write runs apart that read as one).
+    const QByteArray second = rtf::writeRtf(&again);
+    QTextDocument third;
+    if (!rtf::readRtf(second, &third) || rtf::writeRtf(&third) != second)
+        std::abort();
     return 0;
 }

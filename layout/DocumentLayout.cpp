@@ -21,6 +21,8 @@ DocumentLayout::DocumentLayout(QTextDocument *document) : QAbstractTextDocumentL
     m_background.setSingleShot(true);
     m_background.setInterval(0);
     connect(&m_background, &QTimer::timeout, this, [this] { layoutSlice(); });
+    // A picture decoded in the background shows at once.
+    connect(&m_pictures, &PictureCache::ready, this, [this] { emit update(); });
 }
 
 DocumentLayout::Geometry DocumentLayout::currentGeometry() const
@@ -148,6 +150,8 @@ void DocumentLayout::documentChanged(int from, int charsRemoved, int charsAdded)
     const bool newText = known == 0 || change.replaced < 0 || change.first + change.replaced > known;
     const Geometry geometry = currentGeometry();
     const bool inPlace = !newText && geometry == m_geometry && change.delta == 0 && change.first == change.last;
+    if (inPlace)
+        m_paragraphs[size_t(change.first)].objects = -1; // the change may have brought one or taken it away
     if (inPlace && m_paragraphs[size_t(change.first)].pieces && wantsPieces(change.firstBlock)) {
         editInPieces(change);
     } else if (newText || !(geometry == m_geometry)) {

@@ -6,6 +6,7 @@
 #include "layout/HeightIndex.h"
 #include "layout/LineBreaker.h"
 #include "layout/ParagraphPieces.h"
+#include "layout/PictureCache.h"
 #include "layout/TableLayout.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -17,6 +18,7 @@
 #include <QTimer>
 
 #include <climits>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -115,8 +117,15 @@ public:
     static constexpr int ChangeLayoutBudget = 200000;
     static constexpr int FormatLayoutBudget = 20000;
 
+    // Pictures still being decoded for painting (each repaints when ready).
+    int picturesPending() const;
+
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
+    // Pictures, comments' and notes' marks (rtf/Objects.h).
+    void resizeInlineObject(QTextInlineObject item, int position, const QTextFormat &format) override;
+    void drawInlineObject(QPainter *painter, const QRectF &rect, QTextInlineObject object, int position,
+                          const QTextFormat &format) override;
 
 private:
     struct Geometry
@@ -166,8 +175,10 @@ private:
     // Makes ready what showing a paragraph needs: laid out, or its pieces set up (laid out
     // as far as the asker needs); true if its height may have changed.
     bool prepare(const QTextBlock &block) const;
-    // A long wrapped paragraph is laid out in pieces.
+    // A long wrapped paragraph is laid out in pieces, unless it holds objects: pieces are
+    // layouts of their own, which Qt does not ask the document's layout to size objects in.
     bool wantsPieces(const QTextBlock &block) const;
+    bool holdsObjects(const QTextBlock &block) const;
     // The paragraph's pieces with their source current; null for one not in pieces.
     ParagraphPieces *piecesOf(const QTextBlock &block) const;
     PieceSource pieceSource(const QTextBlock &block) const;
@@ -249,6 +260,7 @@ private:
         qreal width = 0; // its widest line with its indents; 0 until laid out
         std::shared_ptr<ParagraphPieces> pieces;
         bool sourceStale = true; // the pieces' text and formats are from before a change
+        std::int8_t objects = -1; // whether it holds inline objects; -1: not known yet
         int bandBack = -1;          // in a band: how many paragraphs after the band's first
         std::shared_ptr<Band> band; // on a band's first paragraph
     };
@@ -275,6 +287,7 @@ private:
     int m_cursorWidth = 1;
     Decorations *m_decorations = nullptr;
     mutable QTimer m_background;
+    PictureCache m_pictures;
 };
 
 } // namespace textlayout

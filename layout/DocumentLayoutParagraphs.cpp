@@ -156,7 +156,7 @@ bool DocumentLayout::wantsPieces(const QTextBlock &block) const
 {
     // A paragraph in a cell is laid out with its band, whole.
     return m_geometry.wrap && block.length() - 1 > LongParagraph && !block.blockFormat().nonBreakableLines()
-           && !(m_anyTables && inBand(block.blockNumber()));
+           && !(m_anyTables && inBand(block.blockNumber())) && !holdsObjects(block);
 }
 
 ParagraphPieces *DocumentLayout::piecesOf(const QTextBlock &block) const

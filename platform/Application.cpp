@@ -2,12 +2,44 @@
 
 #include "platform/Errors.h"
 
+#include <QContextMenuEvent>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QSettings>
+#include <QWidget>
 
 namespace plat {
+
+namespace {
+
+// Shift+F10 opens the focused control's context menu, as the Menu key does: the keyboard's
+// way to a menu for those without that key. Qt knows only the Menu key.
+class ContextMenuKey final : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_F10 || key->modifiers() != Qt::ShiftModifier)
+            return false;
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget != QApplication::focusWidget() || !widget->isEnabled())
+            return false;
+        const QPoint at = widget->inputMethodQuery(Qt::ImCursorRectangle).toRect().center();
+        QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, widget->mapToGlobal(at), key->modifiers());
+        QApplication::sendEvent(widget, &menu);
+        return true;
+    }
+};
+
+} // namespace
 
 void initApplication()
 {
@@ -20,6 +52,12 @@ void initApplication()
     font.setPointSize(8);
     QApplication::setFont(font);
     keepNoSettings();
+    // Once for the application, however often a test sets it up again.
+    static const char *const installed = "vemraContextMenuKey";
+    if (!qApp->property(installed).toBool()) {
+        qApp->installEventFilter(new ContextMenuKey(qApp));
+        qApp->setProperty(installed, true);
+    }
 }
 
 void keepNoSettings()

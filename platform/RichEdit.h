@@ -180,6 +180,8 @@ public:
     void finishLayout();
     // True when the background layout has reached every paragraph.
     bool layoutComplete() const;
+    // Pictures still being decoded for painting (each shows when it is ready).
+    int picturesPending() const;
 
     // Marks the control's layout draws over the text, of this document and of those read
     // later; not owned, null for none.
@@ -195,7 +197,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     QMimeData *createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData *source) const override;

@@ -5,9 +5,11 @@
 
 #include "platform/Dialogs.h"
 #include "platform/RichEditText.h"
+#include "rtf/Objects.h"
 #include "rtf/Rtf.h"
 
 #include <QKeyEvent>
+#include <QImage>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -20,6 +22,30 @@ namespace {
 const QString RtfMime = QStringLiteral("text/rtf");
 // What other programs name RTF on the clipboard besides text/rtf.
 const QString RtfMimeAliases[] = {QStringLiteral("application/rtf"), QStringLiteral("text/richtext")};
+
+const QString PngMime = QStringLiteral("image/png");
+const QString JpegMime = QStringLiteral("image/jpeg");
+
+// A bare image, as a picture of the look given: its own bytes where they are PNG or JPEG.
+QTextDocumentFragment pictureFragment(const QMimeData *source, const QTextCharFormat &look)
+{
+    std::optional<rtf::Picture> picture;
+    for (const QString &mime : {PngMime, JpegMime})
+        if (!picture && source->hasFormat(mime))
+            picture = rtf::pictureOfImageData(source->data(mime));
+    if (!picture && source->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(source->imageData());
+        if (!image.isNull())
+            picture = rtf::pictureOfImage(image);
+    }
+    if (!picture)
+        return QTextDocumentFragment();
+    QTextDocument doc;
+    QTextImageFormat format = QTextCharFormat(look).toImageFormat();
+    picture->applyTo(format);
+    QTextCursor(&doc).insertText(QString(QChar::ObjectReplacementCharacter), format);
+    return QTextDocumentFragment(&doc);
+}
 
 QByteArray rtfOf(const QMimeData *source)
 {
@@ -89,6 +115,8 @@ void TRichEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (!isReadOnly() && (printable || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+        d->prepareTyping();
     QTextEdit::keyPressEvent(event);
 }
 
@@ -101,6 +129,8 @@ void TRichEdit::inputMethodEvent(QInputMethodEvent *event)
         if (a.type == QInputMethodEvent::Cursor)
             d->preeditCursor = a.start;
     const int room = d->room();
+    if (!isReadOnly() && !event->commitString().isEmpty())
+        d->prepareTyping();
     if (!isReadOnly() && event->commitString().size() > room) {
         MessageBeep();
         QInputMethodEvent cut(event->preeditString(), event->attributes());
@@ -117,13 +147,30 @@ QMimeData *TRichEdit::createMimeDataFromSelection() const
     const QTextCursor cursor = textCursor();
     auto *data = new QMimeData;
     data->setData(RtfMime, rtf::writeRtf(cursor));
-    data->setText(text::clipboardText(cursor));
+    data->setHtml(d->selectionHtml());
+    // Pictures and comments are no text.
+    data->setText(text::clipboardText(cursor).remove(QChar::ObjectReplacementCharacter));
+    // A picture alone is offered as an image too, for programs that take images only.
+    if (cursor.selectionEnd() - cursor.selectionStart() == 1) {
+        QTextCursor one = cursor;
+        one.setPosition(cursor.selectionStart());
+        one.setPosition(cursor.selectionEnd(), QTextCursor::KeepAnchor);
+        if (const auto picture = rtf::Picture::of(one.charFormat())) {
+            if (picture->kind.startsWith("pngblip") && rtf::pictureOfImageData(picture->data))
+                data->setData(PngMime, picture->data);
+            else if (picture->kind.startsWith("jpegblip") && rtf::pictureOfImageData(picture->data))
+                data->setData(JpegMime, picture->data);
+            else if (const QImage image = picture->decode(); !image.isNull())
+                data->setImageData(image);
+        }
+    }
     return data;
 }
 
 bool TRichEdit::canInsertFromMimeData(const QMimeData *source) const
 {
-    return !rtfOf(source).isEmpty() || QTextEdit::canInsertFromMimeData(source);
+    return !rtfOf(source).isEmpty() || source->hasImage() || source->hasFormat(PngMime) || source->hasFormat(JpegMime)
+           || QTextEdit::canInsertFromMimeData(source);
 }
 
 void TRichEdit::insertFromMimeData(const QMimeData *source)
@@ -138,10 +185,11 @@ void TRichEdit::insertFromMimeData(const QMimeData *source)
         fragment = rtf::rtfFragment(rtfData, options);
     }
     if (fragment.isEmpty() && source->hasFormat(QStringLiteral("application/x-qrichtext")))
-        fragment = QTextDocumentFragment::fromHtml(
-            QString::fromUtf8(source->data(QStringLiteral("application/x-qrichtext"))), document());
+        fragment = richedit::fragmentOfHtml(QString::fromUtf8(source->data(QStringLiteral("application/x-qrichtext"))));
     if (fragment.isEmpty() && source->hasHtml())
-        fragment = QTextDocumentFragment::fromHtml(source->html(), document());
+        fragment = richedit::fragmentOfHtml(source->html());
+    if (fragment.isEmpty())
+        fragment = pictureFragment(source, rtf::withoutAttachments(textCursor().charFormat()));
     const QString plain = fragment.isEmpty() && source->hasText() ? text::fromEditorText(source->text())
                                                                    : QString();
     if (fragment.isEmpty() && plain.isEmpty())
@@ -154,10 +202,14 @@ void TRichEdit::insertFromMimeData(const QMimeData *source)
     QTextCursor cursor = textCursor();
     {
         const rtf::EditBlock block(cursor);
-        if (!fragment.isEmpty())
+        if (!fragment.isEmpty()) {
             cursor.insertFragment(fragment);
-        else
+        } else {
+            // Plain text takes the look of the text before it, not its pictures or notes.
+            cursor.removeSelectedText();
+            cursor.setCharFormat(rtf::withoutAttachments(cursor.charFormat()));
             cursor.insertText(plain);
+        }
     }
     setTextCursor(cursor);
     ensureCursorVisible();

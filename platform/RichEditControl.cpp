@@ -5,6 +5,7 @@
 
 #include "layout/DocumentLayout.h"
 #include "platform/RichEditText.h"
+#include "rtf/Objects.h"
 
 #include <QMouseEvent>
 #include <QTextBlock>
@@ -207,7 +208,8 @@ void TRichEdit::SelectAll()
 
 void TRichEdit::mousePressEvent(QMouseEvent *event)
 {
-    QTextEdit::mousePressEvent(event);
+    if (!d->followLink(event))
+        QTextEdit::mousePressEvent(event);
     const QPoint at = viewport()->mapTo(this, event->position().toPoint());
     emit OnMouseDown(event->button(), event->modifiers(), at.x(), at.y());
 }

@@ -146,6 +146,12 @@ bool TRichEdit::layoutComplete() const
     return !layout || layout->complete();
 }
 
+int TRichEdit::picturesPending() const
+{
+    const textlayout::DocumentLayout *layout = d->layout();
+    return layout ? layout->picturesPending() : 0;
+}
+
 void TRichEdit::finishLayout()
 {
     if (textlayout::DocumentLayout *layout = d->layout())

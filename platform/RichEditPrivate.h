@@ -16,7 +16,9 @@
 
 class QContextMenuEvent;
 class QKeyEvent;
+class QMouseEvent;
 class QTextBlock;
+class QTextDocumentFragment;
 class QTextDocument;
 
 namespace plat {
@@ -180,6 +182,35 @@ public:
 
     // The characters the user may still add in place of the selection.
     int room() const;
+
+    // ---- pictures, links, fields, notes and comments (RichEditObjects.cpp) ----
+
+    // Text typed at the caret does not take a picture, a note or a kept group with it from
+    // the character before; in a link's or a field's result it joins the result.
+    void prepareTyping();
+    // The character under a point of the viewport; -1 where there is none.
+    int characterAt(const QPoint &point) const;
+    // What a tooltip says of the character at position; empty when nothing.
+    QString tipAt(int position) const;
+    // A Ctrl+click on a link opens its target when it is a web or mail address; true when
+    // the click was such a one.
+    bool followLink(const QMouseEvent *event);
+    // The pointing hand over a link while Ctrl is held.
+    void updateLinkCursor(const QPoint &point, Qt::KeyboardModifiers modifiers);
+    bool linkCursor = false;
+
+    // ---- HTML on the clipboard (RichEditHtml.cpp) ----
+
+    // The selection as HTML, its pictures in it as data.
+    QString selectionHtml() const;
 };
+
+namespace richedit {
+
+// HTML from another program as a fragment to paste: its formatting and links kept, its
+// pictures given as data read as pictures; nothing it names outside itself is loaded.
+QTextDocumentFragment fragmentOfHtml(const QString &html);
+
+} // namespace richedit
 
 } // namespace plat

@@ -5,6 +5,7 @@
 #include "platform/RichEditPrivate.h"
 
 #include "platform/RichEditText.h"
+#include "rtf/Objects.h"
 
 #include <QAbstractUndoItem>
 #include <QContextMenuEvent>
@@ -212,7 +213,8 @@ void TRichEdit::Private::replace(const QList<std::pair<int, int>> &ranges, const
                 }
                 cursor.setPosition(from);
                 cursor.setPosition(to, QTextCursor::KeepAnchor);
-                cursor.insertText(inserted, format);
+                // The replacement takes the text's look, not its pictures, notes or fields.
+                cursor.insertText(inserted, rtf::withoutAttachments(format));
             }
         }
         QTextCursor behind(doc());

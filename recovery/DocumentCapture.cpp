@@ -126,6 +126,7 @@ std::unique_ptr<QTextDocument> Snapshot::rebuild() const
     }
     for (const Merge &m : merges)
         m.table->mergeCells(m.row, m.column, m.rows, m.columns);
+    m_parts.applyTo(document.get());
     return document;
 }
 
@@ -239,6 +240,7 @@ std::shared_ptr<const Snapshot> DocumentCapture::take()
         }
     }
     snapshot->m_defaultFont = m_document->defaultFont().toString();
+    snapshot->m_parts = rtf::DocumentParts::of(m_document);
     snapshot->m_paragraphs = std::move(m_paragraphs);
     m_paragraphs.clear();
     m_firstStale = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rtf/Objects.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QHash>
@@ -64,6 +66,7 @@ private:
     QHash<int, QTextFormat> m_lists; // each list's format, by its object index
     QHash<int, Table> m_tables;      // each table's shape, by its object index
     QString m_defaultFont;           // QFont::toString()
+    rtf::DocumentParts m_parts;      // headers, footers, information, kept groups
 };
 
 // Takes a snapshot of a document in steps, between which the document may be edited: the

@@ -107,11 +107,12 @@ std::optional<QRgb> RunFormats::colorAt(int index) const
     return colors[std::size_t(index)].color.rgb() & 0xFFFFFF;
 }
 
-BodyText::BodyText(ReadState &state, QTextDocument *document, const QTextCharFormat &base)
+BodyText::BodyText(ReadState &state, QTextDocument *document, const QTextCharFormat &base, Dest own)
     : m_state(state)
     , m_cursor(document)
     , m_formats(state, base)
     , m_tables(state, *this)
+    , m_own(own)
 {
 }
 
@@ -135,8 +136,17 @@ void BodyText::finish()
         tableLast = true;
     }
     m_endedWithBreak = m_anyParagraph && !tableLast && broken;
-    if (!m_anyParagraph && !tableLast)
+    if (!m_anyParagraph && !tableLast) {
         insertParagraph(0);
+    } else if (broken && !tableLast && !m_para.kept.empty()) {
+        // Groups after the last break stay with the last paragraph.
+        QTextBlockFormat block = m_cursor.blockFormat();
+        std::vector<KeptGroup> kept = keptAtEnd(block);
+        for (auto &k : m_para.kept)
+            kept.push_back(std::move(k.second));
+        setKeptAtEnd(block, kept);
+        m_cursor.setBlockFormat(block);
+    }
     if (tableLast) {
         // Qt's paragraph after a table the file ends with.
         QTextBlockFormat gap = m_cursor.blockFormat();
@@ -221,7 +231,7 @@ void BodyText::lowSurrogate(char16_t unit)
 bool BodyText::word(Word word, const Token &)
 {
     // Breaks end the body's paragraphs; a marker's text has none.
-    const bool body = m_state.group().dest == Dest::Body;
+    const bool body = m_state.group().dest == m_own;
     switch (word) {
     case Word::Par:
         if (body)
@@ -244,10 +254,13 @@ bool BodyText::word(Word word, const Token &)
             endParagraph();
         return true;
     case Word::FootnoteMark:
-        // The footnote's number in the text; the footnote itself is not kept.
+        // The note's number, which the writer writes as the word again.
         if (body) {
-            for (const QChar c : QString::number(++m_state.document.footnotes))
+            const Mark at = mark();
+            const int number = m_ownNumber > 0 ? m_ownNumber : ++m_state.document.footnotes;
+            for (const QChar c : QString::number(number))
                 appendChar(c.unicode());
+            tag(at, [](QTextCharFormat &f) { setAutoNumber(f); });
         }
         return true;
     default:
@@ -275,7 +288,7 @@ void BodyText::appendToNewRun(char16_t c, const CharProps &chars)
 {
     // A half character left over when the input ends in another destination.
     const Dest dest = m_state.group().dest;
-    if (dest != Dest::Body && dest != Dest::Marker)
+    if (dest != m_own && dest != Dest::Marker)
         return;
     beforeText(chars);
     out().append(QChar(c));
@@ -357,20 +370,29 @@ bool BodyText::isBullet(const ParaProps &para) const
     return para.pnBullet;
 }
 
-void BodyText::prependMarker(bool bullet)
+qsizetype BodyText::prependMarker(bool bullet)
 {
+    qsizetype shift = 0;
     if (!bullet && !m_para.marker.isEmpty()) {
         // A numbered item keeps its number as text: our lists have bullets only.
         const int format = m_para.markerFormat >= 0 ? m_para.markerFormat : 0;
         if (m_formats.empty())
             m_formats.indexOf(CharProps());
         m_para.text.prepend(m_para.marker);
+        shift = m_para.marker.size();
         for (Segment &s : m_para.segments)
-            s.start += m_para.marker.size();
+            s.start += shift;
+        for (Tag &t : m_para.tags) {
+            t.start += shift;
+            t.end += shift;
+        }
+        for (auto &k : m_para.kept)
+            k.first += shift;
         m_para.segments.insert(m_para.segments.begin(), Segment{0, format});
     }
     m_para.marker.clear();
     m_para.markerFormat = -1;
+    return shift;
 }
 
 void BodyText::insertParagraph(int depth)
@@ -384,18 +406,24 @@ void BodyText::insertParagraph(int depth)
     indents.rest = int(std::clamp<qint64>(-qint64(para.fi), -(1 << 24), 1 << 24));
     indents.right = para.ri;
     applyIndents(block, indents, bullet);
-    prependMarker(bullet);
+    const qsizetype shift = prependMarker(bullet);
     const std::vector<Segment> &segments = m_para.segments;
     const int blockChars = segments.empty() ? m_formats.indexOf(m_state.group().chars) : segments.front().format;
 
     if (depth > 0) {
         // A cell's paragraph waits for its table to be complete.
-        ReadParagraph read{std::move(m_para.text), std::move(m_para.segments), block, blockChars, bullet};
+        ReadParagraph read{std::move(m_para.text), std::move(m_para.segments), block, blockChars, bullet,
+                           std::move(m_para.tags), std::move(m_para.kept)};
         m_tables.paragraph(std::move(read), depth);
+        ++m_deferred;
         m_para.text = QString();
         m_para.segments.clear();
+        m_para.tags.clear();
+        m_para.kept.clear();
         return;
     }
+    if (shift > 0)
+        m_markerShift[m_paragraphs] = int(shift);
     if (m_tables.open() && m_tables.close(m_cursor, m_freshBlock)) {
         m_freshBlock = true;
         m_list = nullptr;
@@ -404,6 +432,8 @@ void BodyText::insertParagraph(int depth)
         m_list = nullptr;
     if (bullet && m_list)
         block.setObjectIndex(m_list->objectIndex());
+    if (!m_para.kept.empty())
+        keepAtEnd(block, m_para.kept, m_para.text.size());
     if (m_freshBlock) {
         m_cursor.setBlockFormat(block);
         m_cursor.setBlockCharFormat(m_formats[blockChars]);
@@ -412,13 +442,25 @@ void BodyText::insertParagraph(int depth)
     }
     m_freshBlock = false;
     m_anyParagraph = true;
-    putRuns(m_cursor, m_para.text, segments);
+    ++m_paragraphs;
+    putText(m_cursor, m_para.text, segments, m_para.tags, m_para.kept);
     if (!bullet)
         m_list = nullptr;
     else if (!m_list)
         m_list = m_cursor.createList(bulletListFormat());
     m_para.text.resize(0); // keeps its buffer for the next paragraph
     m_para.segments.clear();
+    m_para.tags.clear();
+    m_para.kept.clear();
+}
+
+void BodyText::putText(QTextCursor &cursor, const QString &text, const std::vector<Segment> &segments,
+                       const std::vector<Tag> &tags, KeptAt &kept)
+{
+    if (tags.empty() && kept.empty())
+        putRuns(cursor, text, segments);
+    else
+        putTagged(cursor, text, segments, tags, kept);
 }
 
 void BodyText::putRuns(QTextCursor &cursor, const QString &text, const std::vector<Segment> &segments)
@@ -433,20 +475,22 @@ void BodyText::putRuns(QTextCursor &cursor, const QString &text, const std::vect
     }
 }
 
-void BodyText::putParagraph(QTextCursor &cursor, const ReadParagraph &paragraph, bool fresh, QTextList *&list)
+void BodyText::putParagraph(QTextCursor &cursor, ReadParagraph &paragraph, bool fresh, QTextList *&list)
 {
     QTextBlockFormat block = paragraph.block;
     if (list && list->count() >= MaxBulletListRun)
         list = nullptr;
     if (paragraph.bullet && list)
         block.setObjectIndex(list->objectIndex());
+    if (!paragraph.kept.empty())
+        keepAtEnd(block, paragraph.kept, paragraph.text.size());
     if (fresh) {
         cursor.setBlockFormat(block);
         cursor.setBlockCharFormat(m_formats[paragraph.blockChars]);
     } else {
         cursor.insertBlock(block, m_formats[paragraph.blockChars]);
     }
-    putRuns(cursor, paragraph.text, paragraph.segments);
+    putText(cursor, paragraph.text, paragraph.segments, paragraph.tags, paragraph.kept);
     if (!paragraph.bullet)
         list = nullptr;
     else if (!list)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rtf/Objects.h"
 #include "rtf/ReaderHandlers.h"
 #include "rtf/RunFormat.h"
 #include "rtf/TableReader.h"
@@ -9,6 +10,8 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -45,11 +48,12 @@ private:
 };
 
 // The body of the document, and a list marker's text (\pntext, \listtext), which goes
-// before its paragraph's text.
+// before its paragraph's text; or the text of a part (a note, a comment, a header), read
+// into a document of its own.
 class BodyText final : public Destination
 {
 public:
-    BodyText(ReadState &state, QTextDocument *document, const QTextCharFormat &base);
+    BodyText(ReadState &state, QTextDocument *document, const QTextCharFormat &base, Dest own = Dest::Body);
 
     void begin();
     // The input has ended: what was read so far is kept.
@@ -58,7 +62,7 @@ public:
     // Puts a paragraph read into the document at the cursor: into the cursor's paragraph
     // when fresh (it holds nothing read), else into a new one after it. list is the bullet
     // list of the paragraph before, and then of this one.
-    void putParagraph(QTextCursor &cursor, const ReadParagraph &paragraph, bool fresh, QTextList *&list);
+    void putParagraph(QTextCursor &cursor, ReadParagraph &paragraph, bool fresh, QTextList *&list);
     // The one cursor the body is written through.
     QTextCursor &cursor() { return m_cursor; }
     // Whether the last paragraph was ended by a break.
@@ -67,7 +71,7 @@ public:
     void beginMarker();
     void text(std::string_view text) override;
     void byte(unsigned char byte) override;
-    void character(char16_t unit) override;
+    [[gnu::always_inline]] inline void character(char16_t unit) override;
     bool word(Word word, const Token &token) override;
     // A lead byte whose trail never came, before anything but its trail.
     void flushLead()
@@ -76,7 +80,45 @@ public:
             endLead();
     }
 
+    // What the readers of fields, notes, pictures and kept groups add to the text
+    // (rtf/BodyTextObjects.cpp). Properties given to characters already read stay on them
+    // whatever comes after; the current paragraph's are set when it is inserted.
+    struct Mark
+    {
+        int paragraph = 0;    // the paragraphs put into the document before it
+        qsizetype offset = 0; // in its text
+        std::size_t kept = 0; // the groups kept in the paragraph before it
+        int deferred = 0;     // the cells' paragraphs read before it
+        qsizetype marker = 0; // in its list marker's text
+    };
+    using Change = FormatChange;
+    // Where the next character will stand.
+    Mark mark();
+    // Whether any character was read since the mark, a list marker's too.
+    bool since(const Mark &mark) const;
+    // Changes the formats of the characters read since the mark.
+    void tag(const Mark &from, Change change);
+    // Changes the format of the last character of the paragraph; false when it has none.
+    bool tagLast(Change change);
+    // An object character (U+FFFC) of the group's look with the object's properties on top.
+    void appendObject(const QTextCharFormat &object);
+    // A group written back before the next character, or at the paragraph's end.
+    void keepBefore(KeptGroup group);
+    // Drops the groups kept since the mark, in its paragraph (a group kept whole holds them).
+    void dropKeptSince(const Mark &mark);
+    // A note's own mark (\chftn) shows its number: in a note's text, the note's.
+    void setOwnNumber(int number) { m_ownNumber = number; }
+
 private:
+    void changeInDocument(int from, int to, const Change &change);
+    // The groups kept at the paragraph's end go to its block format.
+    static void keepAtEnd(QTextBlockFormat &block, KeptAt &kept, qsizetype size);
+    // Puts a paragraph's runs at the cursor, with their tags and kept groups.
+    void putText(QTextCursor &cursor, const QString &text, const std::vector<Segment> &segments,
+                 const std::vector<Tag> &tags, KeptAt &kept);
+    void putTagged(QTextCursor &cursor, const QString &text, const std::vector<Segment> &segments,
+                   const std::vector<Tag> &tags, KeptAt &kept);
+
     // Reset when a paragraph ends.
     struct Paragraph
     {
@@ -84,6 +126,8 @@ private:
         std::vector<Segment> segments; // the runs' formats
         QString marker;
         int markerFormat = -1;
+        std::vector<Tag> tags;
+        KeptAt kept;
     };
 
     QString &out() { return m_state.group().dest == Dest::Marker ? m_para.marker : m_para.text; }
@@ -95,7 +139,8 @@ private:
             endSurrogate();
     }
     void endSurrogate();
-    void appendChar(char16_t c);
+    // Inline however large the reader grows: it runs for most characters of a document.
+    [[gnu::always_inline]] inline void appendChar(char16_t c);
     void appendToNewRun(char16_t c, const CharProps &chars);
     void beforeText(const CharProps &chars);
     void endParagraph();
@@ -104,7 +149,8 @@ private:
     // Ends the paragraph being read; it belongs to the table of that depth (0: none).
     void insertParagraph(int depth);
     void putRuns(QTextCursor &cursor, const QString &text, const std::vector<Segment> &segments);
-    void prependMarker(bool bullet);
+    // Puts a numbered item's number before its text; the length put.
+    qsizetype prependMarker(bool bullet);
     bool isBullet(const ParaProps &para) const;
 
     ReadState &m_state;
@@ -121,6 +167,11 @@ private:
     CharProps m_lastChars;
 
     // Kept for the whole document.
+    Dest m_own; // the destination whose text this is
+    int m_ownNumber = 0;
+    int m_paragraphs = 0; // inserted into the document as they were read
+    int m_deferred = 0;   // read into cells, put when their table is complete
+    std::map<int, int> m_markerShift; // the length of the marker a numbered paragraph begins with
     QTextList *m_list = nullptr; // the bullet list the last paragraph belongs to
     bool m_anyParagraph = false;
     bool m_freshBlock = true; // the cursor's paragraph holds nothing read: the first, or one after a table
@@ -187,7 +238,7 @@ inline void BodyText::appendChar(char16_t c)
     const GroupState &g = m_state.group();
     CharProps own;
     const CharProps &chars = charsOf(c, g.chars, own);
-    if (g.dest == Dest::Body && !m_highSurrogate && m_lastFormat >= 0
+    if (g.dest == m_own && !m_highSurrogate && m_lastFormat >= 0
         && !m_para.segments.empty() && m_para.segments.back().format == m_lastFormat && chars == m_lastChars) {
         m_para.text.append(QChar(c)); // the same run goes on
         return;

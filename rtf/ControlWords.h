@@ -21,6 +21,10 @@ enum class Word {
     // destinations read
     FontTable, ColorTable, ListTable, List, ListLevel, ListOverrideTable, ListOverride,
     Pn, PnText, ListText, StyleSheet, FieldInstruction, FieldResult, NestTableProps, Upr, Ud,
+    // pictures, fields, notes, comments, parts and kept groups (rtf/ReaderObjects.cpp)
+    Pict, ShpPict, NonShpPict, Shape, ShapeResult, Object, ObjectResult, Field, FieldFlag,
+    Footnote, FtnAlt, Annotation, AtnId, AtnAuthor, AtnRef, AtnDate, AtrfStart, AtrfEnd, ChAtn,
+    HeaderFooter, Info, InfoText, InfoTime, DocumentGroup, KeptGroup,
     // destinations skipped
     SkippedDestination,
     // font and colour tables, lists

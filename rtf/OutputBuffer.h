@@ -13,18 +13,18 @@ class Buffer
 {
 public:
     void reserve(qsizetype n) { grow(n); }
-    void append(char c)
+    [[gnu::always_inline]] void append(char c)
     {
         if (m_used == m_capacity)
             grow(1);
         m_base[m_used++] = c;
     }
     template<std::size_t N>
-    void append(const char (&s)[N])
+    [[gnu::always_inline]] void append(const char (&s)[N])
     {
         append(s, N - 1);
     }
-    void append(const char *s, qsizetype n)
+    [[gnu::always_inline]] void append(const char *s, qsizetype n)
     {
         if (m_used + n > m_capacity)
             grow(n);
@@ -32,6 +32,13 @@ public:
         m_used += n;
     }
     qsizetype size() const { return m_used; }
+    template<std::size_t N>
+    bool endsWith(const char (&s)[N]) const
+    {
+        return m_used >= qsizetype(N - 1) && std::memcmp(m_base + m_used - (N - 1), s, N - 1) == 0;
+    }
+    // Takes back the last n bytes written.
+    void chop(qsizetype n) { m_used -= std::min(n, m_used); }
     QByteArray take()
     {
         m_data.resize(m_used);

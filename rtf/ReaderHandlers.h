@@ -43,17 +43,22 @@ public:
 
     void text(std::string_view text) override;
     void byte(unsigned char byte) override;
+    // A \uN in a name, for a character the font's code page lacks.
+    void character(char16_t unit) override;
     bool word(Word word, const Token &token) override;
     void groupClosed(const GroupState &closing, GroupState &parent) override;
 
 private:
     void commit();
+    // The name's bytes read so far, decoded onto m_decoded.
+    void decodeName();
 
     ReadState &m_state;
     bool m_pending = false;
     int m_number = 0;
     Font m_font;
     QByteArray m_name; // in the font's code page, known when the entry ends
+    QString m_decoded; // the name before a \uN in it
 };
 
 // \colortbl: the colours, the automatic one where an entry gives none.

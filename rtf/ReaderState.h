@@ -29,8 +29,25 @@ enum class Dest : std::uint8_t {
     ListOverrideTable,
     ListOverride,
     Pn,
+    // rtf/ReaderObjects.cpp
+    Picture,      // \pict: a picture's words and data
+    Instruction,  // \fldinst: a field's instruction
+    Part,         // a note's, a comment's or a header's text, to the part being read
+    Kept,         // a group kept as it came where it stands: nothing in it is read
+    KeptDocument, // the same, for the whole document
+    Shape,        // \shp: kept as it came, or as its picture
+    Object,       // \object: kept as it came, its \result shown
+    Info,         // \info
+    Collect,      // an information entry's, or a comment's name's, text and words
 };
-inline constexpr int DestCount = int(Dest::Pn) + 1;
+inline constexpr int DestCount = int(Dest::Collect) + 1;
+
+// Destinations whose groups are read no further: kept as they came, or left out.
+constexpr bool readsNothing(Dest dest)
+{
+    return dest == Dest::Skip || dest == Dest::Kept || dest == Dest::KeptDocument || dest == Dest::Shape
+           || dest == Dest::Object;
+}
 
 using Vertical = RunFormat::Vertical;
 
@@ -104,6 +121,7 @@ struct GroupState
 {
     Dest dest = Dest::Body;
     bool ownsDest = false; // this group opened dest (and commits it when it closes)
+    std::size_t start = 0; // where the group's brace stands in the input
     bool pnBullet = false; // inside {\*\pn}: \pnlvlblt seen
     bool nestProps = false; // inside {\*\nesttableprops}: the row defined is a nested one
     int uc = 1;

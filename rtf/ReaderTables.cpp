@@ -74,28 +74,41 @@ void FontTable::groupClosed(const GroupState &, GroupState &)
     commit();
 }
 
+void FontTable::character(char16_t unit)
+{
+    if (!m_pending)
+        return;
+    decodeName();
+    m_decoded.append(QChar(unit));
+}
+
+void FontTable::decodeName()
+{
+    const int cp = m_font.cpg > 0 ? m_font.cpg : (m_font.charset >= 0 ? codePageOfCharset(m_font.charset) : 0);
+    const CodePage *page = CodePage::get(cp > 0 && cp != SymbolCodePage ? cp : m_state.document.codePage);
+    for (qsizetype i = 0; i < m_name.size(); ++i) {
+        const auto b = static_cast<unsigned char>(m_name[i]);
+        if (page->isDoubleByte() && page->isLeadByte(b) && i + 1 < m_name.size()) {
+            m_state.converter.appendPair(*page, b, static_cast<unsigned char>(m_name[i + 1]), m_decoded);
+            ++i;
+        } else {
+            m_decoded.append(QChar(page->toUnicode(b)));
+        }
+    }
+    m_name.clear();
+}
+
 void FontTable::commit()
 {
     if (m_pending) {
-        const int cp = m_font.cpg > 0 ? m_font.cpg
-                                      : (m_font.charset >= 0 ? codePageOfCharset(m_font.charset) : 0);
-        const CodePage *page = CodePage::get(cp > 0 && cp != SymbolCodePage ? cp : m_state.document.codePage);
-        QString name;
-        for (qsizetype i = 0; i < m_name.size(); ++i) {
-            const auto b = static_cast<unsigned char>(m_name[i]);
-            if (page->isDoubleByte() && page->isLeadByte(b) && i + 1 < m_name.size()) {
-                m_state.converter.appendPair(*page, b, static_cast<unsigned char>(m_name[i + 1]), name);
-                ++i;
-            } else {
-                name.append(QChar(page->toUnicode(b)));
-            }
-        }
-        m_font.name = name.trimmed();
+        decodeName();
+        m_font.name = m_decoded.trimmed();
         m_state.document.fonts[m_number] = m_font;
     }
     m_pending = false;
     m_font = Font();
     m_name.clear();
+    m_decoded.clear();
 }
 
 void ColorTable::begin()

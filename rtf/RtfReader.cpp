@@ -36,6 +36,11 @@ Reader::Reader(QTextDocument *document, const ReadOptions &options)
     , m_fontTable(m_state)
     , m_colorTable(m_state)
     , m_lists(m_state)
+    , m_document(document)
+    , m_base(options.baseFormat)
+    , m_instruction(m_state)
+    , m_collect(m_state)
+    , m_info(m_documentParts.info)
 {
     const auto set = [this](Dest dest, Destination &handler) { m_handlers[std::size_t(dest)] = &handler; };
     set(Dest::Body, m_body);
@@ -47,6 +52,13 @@ Reader::Reader(QTextDocument *document, const ReadOptions &options)
     for (const Dest dest : {Dest::ListTable, Dest::List, Dest::ListLevel, Dest::ListOverrideTable,
                             Dest::ListOverride, Dest::Pn})
         set(dest, m_lists);
+    set(Dest::Picture, m_picture);
+    set(Dest::Instruction, m_instruction);
+    set(Dest::Part, m_body); // the part being read's, while one is
+    for (const Dest dest : {Dest::Kept, Dest::KeptDocument, Dest::Shape, Dest::Object})
+        set(dest, m_skipped);
+    set(Dest::Info, m_info);
+    set(Dest::Collect, m_collect);
 }
 
 inline void Reader::openGroup()
@@ -66,6 +78,7 @@ inline void Reader::openGroup()
         groups.reserve(groups.capacity() * 2);
     groups.push_back(groups.back());
     groups.back().ownsDest = false;
+    groups.back().start = m_tokenizer->position() - 1;
 }
 
 inline void Reader::closeGroup()
@@ -86,6 +99,8 @@ inline void Reader::closeGroup()
     const GroupState closing = groups.back();
     groups.pop_back();
     m_handlers[std::size_t(closing.dest)]->groupClosed(closing, groups.back());
+    if (closing.ownsDest || !m_fields.empty())
+        objectGroupClosed(closing, groups.back());
     if (closing.dest == Dest::FontTable && closing.ownsDest)
         m_state.codePage = nullptr; // the fonts' code pages are known now
     updateCodePage();
@@ -166,9 +181,14 @@ inline void Reader::controlSymbol(Token &t)
         destination().character('\t');
         break;
     case '\r':
-    case '\n':
-        destination().word(Word::Par, t);
+    case '\n': {
+        // A backslash before a line end is \par; the token still holds the last word's name.
+        Token par;
+        par.type = Token::ControlWord;
+        par.name = "par";
+        destination().word(Word::Par, par);
         break;
+    }
     default:
         break;
     }
@@ -198,6 +218,8 @@ inline void Reader::controlWord(Token &t)
 {
     m_body.flushLead();
     const bool star = m_starPending;
+    // Where the word begins its group: what is kept of a group as it came must be all of it.
+    const bool groupStart = m_groupFresh || star;
     m_starPending = false;
     m_groupFresh = false;
     // The commonest word of all needs no look-up.
@@ -205,11 +227,11 @@ inline void Reader::controlWord(Token &t)
     const WordInfo info = isUnicode ? WordInfo{Word::U, WordKind::Value} : lookupWord(t.name);
     if (info.kind == WordKind::Destination || (star && info.word == Word::Unknown)) {
         m_fallback = 0;
-        if (group().dest != Dest::Skip)
+        if (group().dest != Dest::Skip && !beginObject(info.word, t, star, groupStart))
             beginDestination(info.word);
         return;
     }
-    if (group().dest == Dest::Skip || standsForUnicode(t, info.word)) {
+    if (readsNothing(group().dest) || standsForUnicode(t, info.word)) {
         if (info.word == Word::Bin)
             skipBinary(t);
         return;
@@ -223,11 +245,13 @@ inline void Reader::controlWord(Token &t)
         return;
     }
     if (info.kind == WordKind::Table) {
-        if (group().dest == Dest::Body || group().dest == Dest::Marker)
-            m_body.tables().word(info.word, t);
+        // The tables of the text being read: the body's, or a note's, a header's or a comment's.
+        const Dest dest = group().dest;
+        if (BodyText *text = dest == Dest::Marker ? &m_body : textOf(dest))
+            text->tables().word(info.word, t);
         return;
     }
-    if (documentWord(info.word, t))
+    if (documentWord(info.word, t) || (isObjectWord(info.word) && objectWord(info.word, t)))
         return;
     // A font, colour or list table's own words first; the rest speak of the group's
     // properties.
@@ -254,6 +278,7 @@ void Reader::run(std::string_view data)
 {
     Tokenizer tokenizer(data);
     m_tokenizer = &tokenizer;
+    m_input = data;
     const auto forgetTokenizer = qScopeGuard([this] { m_tokenizer = nullptr; });
     m_state.groups.reserve(64);
     m_state.groups.emplace_back();
@@ -292,7 +317,9 @@ void Reader::run(std::string_view data)
             break;
         }
     }
+    finishObjects();
     m_body.finish();
+    m_documentParts.applyTo(m_document);
 }
 
 // The words that speak of the whole document, or of the reading itself.
@@ -347,8 +374,13 @@ void Reader::updateCodePage()
 
 void Reader::skipBinary(const Token &t)
 {
-    if (t.parameter > 0)
-        m_tokenizer->skipBinary(t.parameter);
+    if (t.parameter <= 0)
+        return;
+    // A count past the input's end is no count of bytes that follow: what follows is read
+    // on as RTF, so that the text after it is kept.
+    const std::optional<std::string_view> bytes = m_tokenizer->takeBinary(std::size_t(t.parameter));
+    if (bytes && group().dest == Dest::Picture)
+        m_picture.binary(*bytes);
 }
 
 void Reader::setDestination(Dest dest)
@@ -385,11 +417,14 @@ void Reader::beginDestination(Word word)
             m_body.beginMarker();
         return;
     case Word::Upr:
-        setDestination(dest == Dest::Body ? Dest::Upr : Dest::Skip);
+        setDestination(dest == Dest::Body || dest == Dest::Part || dest == Dest::Info ? Dest::Upr : Dest::Skip);
         return;
     case Word::Ud:
-        if (dest == Dest::Upr)
-            setDestination(Dest::Body);
+        // The Unicode alternative goes where the \upr group's text would have.
+        if (dest == Dest::Upr) {
+            const std::vector<GroupState> &groups = m_state.groups;
+            setDestination(groups.size() >= 3 ? groups[groups.size() - 3].dest : Dest::Body);
+        }
         return;
     case Word::NestTableProps:
         // The definition of a nested row, and sometimes whole nested cells: the text stays

@@ -2,10 +2,13 @@
 
 #include "rtf/CodePage.h"
 #include "rtf/Indents.h"
+#include "rtf/KeptGroups.h"
+#include "rtf/Objects.h"
 #include "rtf/OutputBuffer.h"
 #include "rtf/RunFormat.h"
 #include "rtf/TableFormat.h"
 #include "rtf/Scripts.h"
+#include "rtf/Tokenizer.h"
 #include "rtf/Units.h"
 
 #include <QHash>
@@ -18,15 +21,16 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <vector>
 
 namespace rtf {
 
 namespace {
 
-constexpr int DocumentCodePage = 1251;
 
-// A run's properties as written: the styles from the run's format, the face and the
+constexpr int DocumentCodePage = 1251;// A run's properties as written: the styles from the run's format, the face and the
 // colours as entries of the tables.
 struct RunProps
 {
@@ -36,17 +40,8 @@ struct RunProps
     int color = 0;
     int highlight = 0;
     const CodePage *codePage = nullptr; // null: every non-ASCII character as \uN
+    bool attached = false; // the format holds objects, fields, notes or kept groups
 };
-
-bool hasRightToLeft(QStringView text)
-{
-    // Every character is looked at, without a branch: the loop runs in vector steps.
-    const char16_t *chars = text.utf16();
-    unsigned found = 0;
-    for (qsizetype k = 0; k < text.size(); ++k)
-        found |= unsigned(isRightToLeft(chars[k]));
-    return found != 0;
-}
 
 // A cell of a row as the file has it: a cell of the table, or the place below a cell
 // merged down (\clvmrg).
@@ -101,6 +96,8 @@ private:
     void collectTables(const QTextFrame *frame);
     // Valid until the next format is met: collect() meets them all before the writing.
     const RunProps &propsOf(const QTextFragment &fragment);
+    const RunProps &subPropsOf(const QTextFragment &fragment);
+    std::optional<RunProps> &propsSlot(int index);
     RunProps propsOfBlock(const QTextBlock &block);
     RunProps makeProps(const QTextCharFormat &format);
     int fontIndex(const QString &name, int charset);
@@ -115,17 +112,46 @@ private:
                             const RowFormat &format, const FileCell *cells, std::size_t count);
     void writeBorder(const char *side, const Border &border);
     void endCell(int depth);
-    void writeParagraphProps(const QTextBlock &block);
+    // Its alignment, indents and list; the list's marker text for older readers only when
+    // the paragraph begins.
+    void writeParagraphProps(const QTextBlock &block, bool marker = true);
     void writeParagraph(const QTextBlock &block);
-    void writeRun(QStringView text, const RunProps &props);
+    // A run of text, in a group of its own where it is raised, highlighted or right to left;
+    // what content writes (the text, a note's number) in the run's properties.
+    [[gnu::always_inline]] inline void writeRun(QStringView text, const RunProps &props);
+    template <typename Content>
+    void writeRunOf(const RunProps &props, bool rightToLeft, Content content);
     void writeAssociated(const RunProps &props);
     void writeProps(const RunProps &props);
     void writeText(QStringView text, const RunProps &props);
     void writeAscii(char16_t c, const CodePage *page, bool delimit);
     bool writeSymbol(char16_t c, bool delimit);
     bool writeEncoded(char16_t c, const CodePage &page);
+
+    // Pictures, fields, notes, comments and kept groups (the end of this file).
+    // The fonts, colours, notes and kept groups of a paragraph, of the selection only unless
+    // whole.
+    void collectBlock(const QTextBlock &block, bool whole);
+    void collectAttached(const QTextCharFormat &format);
+    void collectSubDocument(const QByteArray &rtf);
+    void collectKept(const KeptGroup &group);
+    void writeAttached(const QTextFragment &fragment, QStringView part, const RunProps &props);
+    void writeDocumentParts();
+    void writePicture(const Picture &picture);
+    void writeNote(const Note &note);
+    void writeComment(const Comment &comment);
+    void writeKept(const KeptGroup &group);
+    void writeSubDocument(const QByteArray &rtf);
+    void writePlain(const QString &text);
+    // The fields and commented ranges a run stands in, opened and closed to what it needs.
+    void fieldsTo(const QList<Field> &fields);
+    void rangesTo(const QList<QByteArray> &refs);
+    void closeFieldsAtParagraphEnd(const QTextBlock &block);
+    static QList<Field> fieldsForWriting(const QTextCharFormat &format);
+    // The writer's innermost steps are inline whatever the size of this file: the compiler
+    // stops inlining by itself once a file has grown enough, and they run for every word.
     template<std::size_t N>
-    void word(const char (&w)[N], int value)
+    [[gnu::always_inline]] void word(const char (&w)[N], int value)
     {
         // A backslash, the name and the number, in one append.
         char buf[N + 16];
@@ -145,8 +171,8 @@ private:
             buf[n++] = digits[--d];
         m_out.append(buf, qsizetype(n));
     }
-    void unicode(char16_t unit);
-    void unicodeOnly(char16_t unit);
+    [[gnu::always_inline]] inline void unicode(char16_t unit);
+    [[gnu::always_inline]] inline void unicodeOnly(char16_t unit);
 
     const QTextDocument *m_document;
     int m_start;
@@ -159,7 +185,8 @@ private:
     QHash<QString, int> m_fontIndex; // name + charset
     std::vector<QRgb> m_colors;
     QHash<QRgb, int> m_colorIndex;
-    QHash<int, RunProps> m_props; // by the document's character format index
+    // By the document's character format index, which is small: an index of its formats.
+    std::vector<std::optional<RunProps>> m_props;
     bool m_anyBullet = false;
     int m_symbolFont = -1;
     int m_defaultHalfPoints = 24;
@@ -169,12 +196,68 @@ private:
     bool m_needDelimiter = false;
     bool m_unicodeFirst = true;
 
+    // The document whose paragraphs are written: the one given, or a note's or a header's.
+    const QTextDocument *m_writing = nullptr;
+    QTextBlock m_block; // the paragraph being written
+    QHash<QByteArray, std::shared_ptr<QTextDocument>> m_subDocuments; // by their RTF
+    QHash<std::pair<const QTextDocument *, int>, RunProps> m_subProps; // by document and format index
+    struct OpenField
+    {
+        Field field;
+        RunProps outside; // the run's properties the field's group began in
+        bool outsideValid;
+        int block; // the paragraph it began in
+    };
+    std::vector<OpenField> m_fields;
+    QList<QByteArray> m_ranges;
+    QByteArray m_lastObject; // the object whose result was written last
+    bool m_anyKeptAtEnd = false; // some paragraph may end in kept groups
     CellRange m_cells;
     int m_depth = 0;       // of the table the paragraphs written are in
     bool m_itap = false;   // the depth is written (the table holds nested ones)
     bool m_wrote = false;  // something of the selection is written
     bool m_tableEnded = false; // the paragraph written follows a table
 };
+
+template <typename Content>
+void Writer::writeRunOf(const RunProps &props, bool rightToLeft, Content content)
+{
+    if (props.highlight == 0 && props.run.vertical == RunFormat::Vertical::Normal && !rightToLeft
+        && props.run.language < 0) {
+        writeProps(props);
+        content();
+        return;
+    }
+    // A highlight, a superscript or a subscript is written in a group of its own and ends
+    // with it: readers differ on the words that end them (one takes \highlight0 for black,
+    // one drops raised text that a group does not hold, one ignores \nosupersub). So is
+    // right-to-left text, whose associated properties then end with it too, and text in a
+    // language of its own (no word gives the document's language back).
+    const RunProps outside = m_current;
+    const bool outsideValid = m_currentValid;
+    m_out.append('{');
+    m_needDelimiter = false;
+    if (rightToLeft)
+        writeAssociated(props);
+    writeProps(props);
+    content();
+    m_out.append('}');
+    m_needDelimiter = false;
+    m_current = outside;
+    m_currentValid = outsideValid;
+}
+
+
+bool hasRightToLeft(QStringView text)
+{
+    // Every character is looked at, without a branch: the loop runs in vector steps.
+    const char16_t *chars = text.utf16();
+    unsigned found = 0;
+    for (qsizetype k = 0; k < text.size(); ++k)
+        found |= unsigned(isRightToLeft(chars[k]));
+    return found != 0;
+}
+
 
 
 void Writer::unicodeOnly(char16_t unit)
@@ -229,16 +312,37 @@ RunProps Writer::makeProps(const QTextCharFormat &format)
     if (cp == 0)
         cp = DocumentCodePage;
     p.codePage = cp == SymbolCodePage ? nullptr : CodePage::get(cp);
+    p.attached = hasAttachments(format);
     return p;
+}
+
+const RunProps &Writer::subPropsOf(const QTextFragment &fragment)
+{
+    const std::pair<const QTextDocument *, int> key{m_writing, fragment.charFormatIndex()};
+    auto it = m_subProps.constFind(key);
+    if (it == m_subProps.constEnd())
+        it = m_subProps.insert(key, makeProps(fragment.charFormat()));
+    return it.value();
 }
 
 const RunProps &Writer::propsOf(const QTextFragment &fragment)
 {
-    const int index = fragment.charFormatIndex();
-    auto it = m_props.constFind(index);
-    if (it == m_props.constEnd())
-        it = m_props.insert(index, makeProps(fragment.charFormat()));
-    return it.value();
+    // Format indices are a document's own: a note's or a header's are kept apart, found
+    // while collecting, as the document's are.
+    if (m_writing != m_document) [[unlikely]]
+        return subPropsOf(fragment);
+    std::optional<RunProps> &props = propsSlot(fragment.charFormatIndex());
+    if (!props) [[unlikely]]
+        props = makeProps(fragment.charFormat());
+    return *props;
+}
+
+std::optional<RunProps> &Writer::propsSlot(int index)
+{
+    // The table is as large as the document's formats when writing starts.
+    if (std::size_t(index) >= m_props.size()) [[unlikely]]
+        m_props.resize(std::size_t(index) + 1);
+    return m_props[std::size_t(index)];
 }
 
 RunProps Writer::propsOfBlock(const QTextBlock &block)
@@ -253,11 +357,12 @@ RunProps Writer::propsOfBlock(const QTextBlock &block)
         format.clearProperty(QTextFormat::TextVerticalAlignment);
         return makeProps(format);
     }
-    const int index = block.charFormatIndex();
-    auto it = m_props.find(index);
-    if (it == m_props.end())
-        it = m_props.insert(index, makeProps(block.charFormat()));
-    return it.value();
+    if (m_writing != m_document || hasAttachments(blockFormat))
+        return makeProps(withoutAttachments(blockFormat));
+    std::optional<RunProps> &props = propsSlot(block.charFormatIndex());
+    if (!props)
+        props = makeProps(blockFormat);
+    return *props;
 }
 
 void Writer::collect()
@@ -267,19 +372,24 @@ void Writer::collect()
         m_defaultHalfPoints = int(std::lround(defaultSize * 2));
     // The base font comes first, so text without a face of its own falls back to it.
     fontIndex(m_document->defaultFont().family(), CyrillicCharset);
+    // Most documents keep no groups at their paragraphs' ends: theirs are not asked.
+    const QList<QTextFormat> formats = m_document->allFormats();
+    m_props.resize(std::size_t(formats.size()));
+    m_anyKeptAtEnd = std::any_of(formats.begin(), formats.end(), [](const QTextFormat &f) {
+        return f.isBlockFormat() && f.hasProperty(KeptAtEndProperty);
+    });
+    m_writing = m_document;
     QTextBlock block = m_document->findBlock(m_start);
     while (block.isValid() && (m_whole || block.position() <= m_end)) {
-        if (block.textList())
-            m_anyBullet = true;
-        if (block.begin().atEnd())
-            propsOfBlock(block);
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment f = it.fragment();
-            if (!m_whole && (f.position() + f.length() <= m_start || f.position() >= m_end))
-                continue;
-            propsOf(f);
-        }
+        collectBlock(block, m_whole);
         block = block.next();
+    }
+    if (m_whole) {
+        const DocumentParts parts = DocumentParts::of(m_document);
+        for (const DocumentParts::Part &p : parts.parts)
+            collectSubDocument(p.rtf);
+        for (const KeptGroup &g : parts.kept)
+            collectKept(g);
     }
     collectTables(m_document->rootFrame());
     if (m_anyBullet)
@@ -496,7 +606,7 @@ bool Writer::writeEncoded(char16_t c, const CodePage &page)
     return true;
 }
 
-void Writer::writeParagraphProps(const QTextBlock &block)
+void Writer::writeParagraphProps(const QTextBlock &block, bool marker)
 {
     const QTextBlockFormat format = block.blockFormat();
     const bool bullet = block.textList() != nullptr;
@@ -540,15 +650,19 @@ void Writer::writeParagraphProps(const QTextBlock &block)
         word("pnf", m_symbolFont);
         // The marker as text for readers without lists, marked ignorable: readers that
         // know lists but not this word would show it beside their own bullet.
-        m_out.append("\\pnindent0{\\pntxtb\\'b7}}{\\*\\pntext");
-        word("f", m_symbolFont);
-        m_out.append("\\'b7\\tab}");
+        m_out.append("\\pnindent0{\\pntxtb\\'b7}}");
+        if (marker) {
+            m_out.append("{\\*\\pntext");
+            word("f", m_symbolFont);
+            m_out.append("\\'b7\\tab}");
+        }
         m_needDelimiter = false;
     }
 }
 
 void Writer::writeParagraph(const QTextBlock &block)
 {
+    m_block = block;
     writeParagraphProps(block);
     bool wroteRun = false;
     for (auto it = block.begin(); !it.atEnd(); ++it) {
@@ -565,13 +679,28 @@ void Writer::writeParagraph(const QTextBlock &block)
             const int to = std::min(fe, m_end) - fs;
             part = part.mid(from, to - from);
         }
-        writeRun(part, propsOf(f));
+        const RunProps &props = propsOf(f);
         wroteRun = true;
+        if (props.attached) {
+            writeAttached(f, part, props);
+            continue;
+        }
+        if (!m_fields.empty() || !m_ranges.isEmpty() || !m_lastObject.isEmpty()) {
+            fieldsTo({});
+            rangesTo({});
+            m_lastObject.clear();
+        }
+        writeRun(part, props);
     }
     if (!wroteRun) {
         // An empty paragraph keeps its character format, the size of its line.
         writeProps(propsOfBlock(block));
     }
+    if (m_anyKeptAtEnd)
+        for (const KeptGroup &g : keptAtEnd(block.blockFormat()))
+            writeKept(g);
+    if (!m_fields.empty())
+        closeFieldsAtParagraphEnd(block);
 }
 
 void Writer::writeFlow(QTextFrame::iterator it, int depth, bool cell)
@@ -765,30 +894,7 @@ void Writer::writeTable(QTextTable *table, int depth, const CellRange &range)
 
 void Writer::writeRun(QStringView text, const RunProps &props)
 {
-    const bool rightToLeft = hasRightToLeft(text);
-    if (props.highlight == 0 && props.run.vertical == RunFormat::Vertical::Normal && !rightToLeft
-        && props.run.language < 0) {
-        writeProps(props);
-        writeText(text, props);
-        return;
-    }
-    // A highlight, a superscript or a subscript is written in a group of its own and ends
-    // with it: readers differ on the words that end them (one takes \highlight0 for black,
-    // one drops raised text that a group does not hold, one ignores \nosupersub). So is
-    // right-to-left text, whose associated properties then end with it too, and text in a
-    // language of its own (no word gives the document's language back).
-    const RunProps outside = m_current;
-    const bool outsideValid = m_currentValid;
-    m_out.append('{');
-    m_needDelimiter = false;
-    if (rightToLeft)
-        writeAssociated(props);
-    writeProps(props);
-    writeText(text, props);
-    m_out.append('}');
-    m_needDelimiter = false;
-    m_current = outside;
-    m_currentValid = outsideValid;
+    writeRunOf(props, hasRightToLeft(text), [&] { writeText(text, props); });
 }
 
 void Writer::writeAssociated(const RunProps &p)
@@ -812,6 +918,9 @@ QByteArray Writer::write()
     collect();
     m_out.reserve(qsizetype((m_end - m_start) * 1.3) + 4096);
     writeHeader();
+    if (m_whole)
+        writeDocumentParts();
+    m_writing = m_document;
     if (m_cells.table) {
         // Cells selected as cells are written whole.
         m_whole = true;
@@ -830,8 +939,414 @@ QByteArray Writer::write()
         else
             writeFlow(m_document->rootFrame()->begin(), 0, false);
     }
+    fieldsTo({});
+    rangesTo({});
     m_out.append("}\n");
     return m_out.take();
+}
+
+
+
+// ---- pictures, fields, notes, comments and kept groups ----
+
+void Writer::collectAttached(const QTextCharFormat &format)
+{
+    if (const std::optional<Note> note = Note::of(format))
+        collectSubDocument(note->rtf);
+    if (const std::optional<Comment> comment = Comment::of(format))
+        collectSubDocument(comment->rtf);
+    for (const KeptGroup &g : keptBefore(format))
+        collectKept(g);
+    if (const std::optional<KeptGroup> object = objectOf(format))
+        collectKept(*object);
+}
+
+void Writer::collectSubDocument(const QByteArray &rtf)
+{
+    if (m_subDocuments.contains(rtf))
+        return;
+    auto document = std::make_shared<QTextDocument>();
+    if (!readRtf(rtf, document.get()))
+        return;
+    m_subDocuments.insert(rtf, document);
+    m_anyKeptAtEnd = true;
+    const QTextDocument *writing = m_writing;
+    m_writing = document.get();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        collectBlock(block, true);
+    collectTables(document->rootFrame());
+    m_writing = writing;
+}
+
+void Writer::collectBlock(const QTextBlock &block, bool whole)
+{
+    if (block.textList())
+        m_anyBullet = true;
+    if (block.begin().atEnd())
+        propsOfBlock(block);
+    if (m_anyKeptAtEnd)
+        for (const KeptGroup &g : keptAtEnd(block.blockFormat()))
+            collectKept(g);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (!whole && (f.position() + f.length() <= m_start || f.position() >= m_end))
+            continue;
+        if (propsOf(f).attached)
+            collectAttached(f.charFormat());
+    }
+}
+
+void Writer::collectKept(const KeptGroup &group)
+{
+    for (const auto &[number, font] : group.fonts)
+        fontIndex(font.name.isEmpty() ? m_document->defaultFont().family() : font.name,
+                  font.charset >= 0 ? font.charset : CyrillicCharset);
+    for (const auto &[number, rgb] : group.colors)
+        colorIndex(rgb);
+}
+
+QList<Field> Writer::fieldsForWriting(const QTextCharFormat &format)
+{
+    QList<Field> fields = fieldsOf(format);
+    // A link from elsewhere (pasted HTML) is a HYPERLINK field of its target.
+    if (fields.isEmpty() && format.isAnchor() && !format.anchorHref().isEmpty()) {
+        const QString href = format.anchorHref();
+        fields.append({-int(qHash(href) & 0x3FFFFFFF) - 1, instructionRtf(QStringLiteral("HYPERLINK \"%1\"").arg(href)), {}});
+    }
+    return fields;
+}
+
+void Writer::fieldsTo(const QList<Field> &fields)
+{
+    std::size_t common = 0;
+    while (common < m_fields.size() && common < std::size_t(fields.size()) && m_fields[common].field.id == fields[qsizetype(common)].id)
+        ++common;
+    while (m_fields.size() > common) {
+        const OpenField open = m_fields.back();
+        m_fields.pop_back();
+        m_out.append("}}");
+        m_current = open.outside;
+        m_currentValid = open.outsideValid;
+        m_needDelimiter = false;
+        // A field's group that began in a paragraph before this one took this one's
+        // properties with it.
+        if (open.block != m_block.blockNumber() && m_block.isValid())
+            writeParagraphProps(m_block, false);
+    }
+    for (std::size_t k = common; k < std::size_t(fields.size()); ++k) {
+        const Field &f = fields[qsizetype(k)];
+        m_fields.push_back({f, m_current, m_currentValid, m_block.blockNumber()});
+        m_out.append("{\\field");
+        m_out.append(f.flags.constData(), f.flags.size());
+        // The instruction in a group of its own, as word processors write it: one reader
+        // takes no other form.
+        m_out.append("{\\*\\fldinst {");
+        m_out.append(f.instruction.constData(), f.instruction.size());
+        m_out.append("}}{\\fldrslt ");
+        m_needDelimiter = false;
+    }
+}
+
+void Writer::rangesTo(const QList<QByteArray> &refs)
+{
+    if (refs == m_ranges)
+        return;
+    for (const QByteArray &r : std::as_const(m_ranges)) {
+        if (!refs.contains(r)) {
+            m_out.append("{\\*\\atrfend ");
+            writePlain(QString::fromUtf8(r));
+            m_out.append('}');
+        }
+    }
+    for (const QByteArray &r : refs) {
+        if (!m_ranges.contains(r)) {
+            m_out.append("{\\*\\atrfstart ");
+            writePlain(QString::fromUtf8(r));
+            m_out.append('}');
+        }
+    }
+    m_ranges = refs;
+    m_needDelimiter = false;
+}
+
+void Writer::closeFieldsAtParagraphEnd(const QTextBlock &block)
+{
+    if (m_fields.empty())
+        return;
+    // Fields that go on in the next paragraph stay open across the break.
+    QList<Field> next;
+    const QTextBlock after = block.next();
+    if (after.isValid() && (m_whole || after.position() < m_end) && !after.begin().atEnd())
+        next = fieldsForWriting(after.begin().fragment().charFormat());
+    QList<Field> going;
+    for (std::size_t k = 0; k < m_fields.size() && k < std::size_t(next.size()); ++k) {
+        if (m_fields[k].field.id != next[qsizetype(k)].id)
+            break;
+        going.append(m_fields[k].field);
+    }
+    fieldsTo(going);
+}
+
+void Writer::writeAttached(const QTextFragment &fragment, QStringView part, const RunProps &props)
+{
+    const QTextCharFormat format = fragment.charFormat();
+    fieldsTo(fieldsForWriting(format));
+    rangesTo(commentRangesOf(format));
+    if (const std::optional<KeptGroup> object = objectOf(format)) {
+        // An object's result is written as the object, once; the groups kept in it are in it.
+        if (object->rtf != m_lastObject) {
+            writeProps(props);
+            writeKept(*object);
+            m_lastObject = object->rtf;
+        }
+        return;
+    }
+    m_lastObject.clear();
+    for (const KeptGroup &g : keptBefore(format))
+        writeKept(g);
+    if (const std::optional<Picture> picture = Picture::of(format)) {
+        for (qsizetype k = 0; k < part.size(); ++k) {
+            writeProps(props);
+            writePicture(*picture);
+        }
+        return;
+    }
+    if (const std::optional<Comment> comment = Comment::of(format)) {
+        writeProps(props);
+        for (qsizetype k = 0; k < part.size(); ++k)
+            writeComment(*comment);
+        return;
+    }
+    const std::optional<Note> note = Note::of(format);
+    if (format.objectType() == NoteMarkObject) {
+        if (note) {
+            writeProps(props);
+            writeNote(*note);
+        }
+        return;
+    }
+    if (isAutoNumber(format)) {
+        // The note's number, as the word that stands for it.
+        writeRunOf(props, false, [&] {
+            m_out.append("\\chftn");
+            m_needDelimiter = true;
+        });
+    } else {
+        writeRun(part, props);
+    }
+    if (note)
+        writeNote(*note);
+}
+
+void Writer::writePicture(const Picture &p)
+{
+    m_out.append("{\\pict");
+    if (!p.kind.isEmpty()) {
+        m_out.append('\\');
+        m_out.append(p.kind.constData(), p.kind.size());
+    }
+    if (p.size.width() != -1)
+        word("picw", p.size.width());
+    if (p.size.height() != -1)
+        word("pich", p.size.height());
+    if (p.goal.width() != -1)
+        word("picwgoal", p.goal.width());
+    if (p.goal.height() != -1)
+        word("pichgoal", p.goal.height());
+    if (p.scaleX != 100)
+        word("picscalex", p.scaleX);
+    if (p.scaleY != 100)
+        word("picscaley", p.scaleY);
+    if (p.cropLeft)
+        word("piccropl", p.cropLeft);
+    if (p.cropRight)
+        word("piccropr", p.cropRight);
+    if (p.cropTop)
+        word("piccropt", p.cropTop);
+    if (p.cropBottom)
+        word("piccropb", p.cropBottom);
+    m_out.append(p.words.constData(), p.words.size());
+    // The bytes as they came, in lines of 64.
+    static const char hex[] = "0123456789abcdef";
+    const auto *data = reinterpret_cast<const uchar *>(p.data.constData());
+    const qsizetype size = p.data.size();
+    char line[129];
+    for (qsizetype at = 0; at < size; at += 64) {
+        const qsizetype n = std::min<qsizetype>(64, size - at);
+        line[0] = '\n';
+        for (qsizetype k = 0; k < n; ++k) {
+            line[1 + 2 * k] = hex[data[at + k] >> 4];
+            line[2 + 2 * k] = hex[data[at + k] & 15];
+        }
+        m_out.append(line, 1 + 2 * n);
+    }
+    m_out.append("\n}");
+    m_needDelimiter = false;
+}
+
+void Writer::writeSubDocument(const QByteArray &rtf)
+{
+    const std::shared_ptr<QTextDocument> document = m_subDocuments.value(rtf);
+    if (!document)
+        return;
+    // Its group ends what it sets: the text around it goes on as before.
+    const RunProps outside = m_current;
+    const bool outsideValid = m_currentValid;
+    const bool whole = m_whole;
+    const QTextDocument *writing = m_writing;
+    const QTextBlock block = m_block;
+    std::vector<OpenField> fields = std::move(m_fields);
+    const QList<QByteArray> ranges = m_ranges;
+    const QByteArray lastObject = m_lastObject;
+    m_fields.clear();
+    m_ranges.clear();
+    m_lastObject.clear();
+    const int depth = m_depth;
+    const bool itap = m_itap;
+    const bool tableEnded = m_tableEnded;
+    m_whole = true;
+    m_writing = document.get();
+    m_currentValid = false;
+    m_itap = false;
+    writeFlow(document->rootFrame()->begin(), 0, false);
+    // No break after the last paragraph, as word processors write notes, unless it is an
+    // empty one after others: a reader would not count it without its break.
+    const QTextBlock last = document->lastBlock();
+    if ((last.length() > 1 || last == document->begin()) && m_out.endsWith("\\par\n"))
+        m_out.chop(5);
+    m_depth = depth;
+    m_itap = itap;
+    m_tableEnded = tableEnded;
+    fieldsTo({});
+    rangesTo({});
+    m_fields = std::move(fields);
+    m_ranges = ranges;
+    m_lastObject = lastObject;
+    m_block = block;
+    m_writing = writing;
+    m_whole = whole;
+    m_current = outside;
+    m_currentValid = outsideValid;
+    m_needDelimiter = false;
+}
+
+void Writer::writeNote(const Note &note)
+{
+    if (note.endnote)
+        m_out.append("{\\footnote\\ftnalt ");
+    else
+        m_out.append("{\\footnote ");
+    writeSubDocument(note.rtf);
+    m_out.append('}');
+    m_needDelimiter = false;
+}
+
+void Writer::writePlain(const QString &text)
+{
+    // Readers take the fallback of a \uN in these groups for text: none is written.
+    const bool unicode = std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x80; });
+    if (unicode)
+        m_out.append("\\uc0 ");
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        if (c == '\\' || c == '{' || c == '}') {
+            m_out.append('\\');
+            m_out.append(char(c));
+        } else if (c >= 0x20 && c < 0x7F) {
+            m_out.append(char(c));
+        } else if (c >= 0x80) {
+            unicodeOnly(c);
+            m_out.append(' ');
+        }
+    }
+    m_needDelimiter = false;
+}
+
+void Writer::writeComment(const Comment &comment)
+{
+    if (!comment.initials.isEmpty()) {
+        m_out.append("{\\*\\atnid ");
+        writePlain(comment.initials);
+        m_out.append('}');
+    }
+    if (!comment.author.isEmpty()) {
+        m_out.append("{\\*\\atnauthor ");
+        writePlain(comment.author);
+        m_out.append('}');
+    }
+    m_out.append("\\chatn{\\*\\annotation");
+    if (!comment.ref.isEmpty()) {
+        m_out.append("{\\*\\atnref ");
+        writePlain(QString::fromUtf8(comment.ref));
+        m_out.append('}');
+    }
+    if (!comment.date.isEmpty()) {
+        m_out.append("{\\*\\atndate ");
+        writePlain(QString::fromUtf8(comment.date));
+        m_out.append('}');
+    }
+    m_out.append(' ');
+    writeSubDocument(comment.rtf);
+    m_out.append('}');
+    m_needDelimiter = false;
+}
+
+void Writer::writeKept(const KeptGroup &group)
+{
+    // Its fonts and colours by their numbers in the tables written.
+    rewriteGroup(std::string_view(group.rtf.constData(), std::size_t(group.rtf.size())), m_out,
+                 [&](std::string_view word, int number) {
+                     if (namesFont(word)) {
+                         const auto font = group.fonts.find(number);
+                         if (font == group.fonts.end())
+                             return 0;
+                         const KeptGroup::Font &f = font->second;
+                         return fontIndex(f.name.isEmpty() ? m_document->defaultFont().family() : f.name,
+                                          f.charset >= 0 ? f.charset : CyrillicCharset);
+                     }
+                     const auto color = group.colors.find(number);
+                     return color == group.colors.end() ? 0 : colorIndex(color->second);
+                 });
+    m_needDelimiter = false;
+}
+
+void Writer::writeDocumentParts()
+{
+    const DocumentParts parts = DocumentParts::of(m_document);
+    if (parts.isEmpty())
+        return;
+    if (!parts.info.empty()) {
+        m_out.append("{\\info");
+        for (const DocumentParts::InfoEntry &e : parts.info) {
+            const QByteArray bare = '\\' + e.word;
+            if (e.words.startsWith(bare)) {
+                m_out.append(e.words.constData(), e.words.size()); // a number of the group itself
+                continue;
+            }
+            m_out.append("{\\");
+            m_out.append(e.word.constData(), e.word.size());
+            if (!e.words.isEmpty()) {
+                m_out.append(e.words.constData(), e.words.size());
+            } else {
+                m_out.append(' ');
+                writePlain(e.text);
+            }
+            m_out.append('}');
+        }
+        m_out.append("}\n");
+    }
+    for (const KeptGroup &g : parts.kept) {
+        writeKept(g);
+        m_out.append('\n');
+    }
+    for (const DocumentParts::Part &p : parts.parts) {
+        m_out.append("{\\");
+        m_out.append(p.word.constData(), p.word.size());
+        m_out.append(' ');
+        writeSubDocument(p.rtf);
+        m_out.append("}\n");
+    }
+    m_currentValid = false;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rtf/ControlWords.h"
+#include "rtf/Objects.h"
 #include "rtf/ReaderState.h"
 #include "rtf/TableFormat.h"
 #include "rtf/Tokenizer.h"
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <climits>
+#include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -40,6 +42,18 @@ struct Segment
     int format; // in the body's run formats
 };
 
+// A change of the formats of a paragraph's characters from start to end: a field's, a
+// note's or a picture's properties on top of the runs' own.
+using FormatChange = std::function<void(QTextCharFormat &)>;
+struct Tag
+{
+    qsizetype start;
+    qsizetype end;
+    FormatChange change;
+};
+// Groups written back before the character at an offset of a paragraph's text.
+using KeptAt = std::vector<std::pair<qsizetype, KeptGroup>>;
+
 // A paragraph of a cell, as read.
 struct ReadParagraph
 {
@@ -48,6 +62,8 @@ struct ReadParagraph
     QTextBlockFormat block;
     int blockChars = 0; // the run format of its own (empty paragraphs' size)
     bool bullet = false;
+    std::vector<Tag> tags;
+    KeptAt kept;
 };
 
 class TableReader

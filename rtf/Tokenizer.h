@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 // Splits RTF into groups, control words, control symbols, hex escapes and runs of text.
@@ -55,6 +56,16 @@ public:
     {
         const std::size_t left = m_data.size() - m_pos;
         m_pos += count < 0 ? 0 : (std::size_t(count) > left ? left : std::size_t(count));
+    }
+
+    // Takes count bytes of binary data (\binN); none, and nothing taken, when fewer are left.
+    std::optional<std::string_view> takeBinary(std::size_t count)
+    {
+        if (count > m_data.size() - m_pos)
+            return std::nullopt;
+        const std::string_view bytes = m_data.substr(m_pos, count);
+        m_pos += count;
+        return bytes;
     }
 
     // Skips one \'hh escape if it comes next (the fallback of a \uN); returns whether it did.

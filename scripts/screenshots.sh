@@ -28,4 +28,4 @@ printf 'Shopping\nBread\nMilk\n' >"$home/user/Documents/notes.txt"
 mkdir -p "$here/docs/images"
 cd "$home/user/Documents"
 HOME="$home/user" XDG_RUNTIME_DIR="$home" DISPLAY=":$display" QT_QPA_PLATFORM=xcb LC_ALL=C.UTF-8 \
-    "$build/tools/vemra_screenshots" "$here/docs/images" sample.rtf
+    "$build/tools/vemra_screenshots" "$here/docs/images" sample.rtf "$here/docs/objects.rtf"

@@ -243,8 +243,8 @@ int main(int argc, char **argv)
     plat::TApplication app(argc, argv);
     plat::initApplication();
     const QStringList args = QApplication::arguments().mid(1);
-    if (args.size() != 2) {
-        std::fprintf(stderr, "usage: vemra_screenshots <output folder> <sample document>\n");
+    if (args.size() != 2 && args.size() != 3) {
+        std::fprintf(stderr, "usage: vemra_screenshots <output folder> <sample document> [document with objects]\n");
         return 2;
     }
     outDir = args.at(0);
@@ -333,6 +333,16 @@ int main(int argc, char **argv)
         recovery::writePrivateFile(state.filePath(QStringLiteral("left.rtf")),
                                    recovery::sealCopy("{\\rtf1 Dear Ann}", record));
         capture(QStringLiteral("recovery"), [&state] { recovery::offerLeftCopies(state.path()); });
+    }
+
+    // Pictures, links and notes, in a document of their own.
+    if (args.size() == 3) {
+        Form1->memo1->Lines().LoadFromFile(args.at(2));
+        Form1->memo1->finishLayout();
+        // Pictures decoded in the background show before the picture is taken.
+        waitFor([] { return Form1->memo1->picturesPending() == 0; });
+        Form1->memo1->setSelStart(0);
+        shoot(Form1, QStringLiteral("objects"));
     }
 
     Form1->memo1->setModified(false);

@@ -6,6 +6,7 @@
 #include "platform/RichEditText.h"
 #include "rtf/DocumentScopes.h"
 #include "rtf/Rtf.h"
+#include "layout/DocumentLayout.h"
 #include <QTextCursor>
 
 #include <benchmark/benchmark.h>
@@ -444,14 +445,17 @@ BENCHMARK(LargeSelectAllBold)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->It
 
 // ---- the 1.8 M-character RTF file, typed in at its top ----
 
+QByteArray readInput(const char *path)
+{
+    QFile file(QString::fromLocal8Bit(path));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", path);
+    return file.readAll();
+}
+
 const QByteArray &bigLo()
 {
-    static const QByteArray text = [] {
-        QFile file(QStringLiteral(BIG_LO_RTF));
-        if (!file.open(QIODevice::ReadOnly))
-            qFatal("cannot read %s", BIG_LO_RTF);
-        return file.readAll();
-    }();
+    static const QByteArray text = readInput(BIG_LO_RTF);
     return text;
 }
 
@@ -463,6 +467,40 @@ void BigLoKeystrokeTop(benchmark::State &state)
     typeAt(state, e.get(), 0, Qt::Key_X, QStringLiteral("x"));
 }
 BENCHMARK(BigLoKeystrokeTop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// ---- 200 pictures of about 200 KB each (bench/inputs), opened and typed in ----
+
+const QByteArray &pictures()
+{
+    static const QByteArray text = readInput(PICTURES_RTF);
+    return text;
+}
+
+// Reading the file and the first paint of what is in view; the pictures in it are decoded
+// in the background after that (the counter: how many were still to decode).
+void PicturesOpenToFirstPaint(benchmark::State &state)
+{
+    for (auto _ : state) {
+        auto e = largeEditor(true, pictures());
+        auto *layout = qobject_cast<textlayout::DocumentLayout *>(e->document()->documentLayout());
+        state.counters["decoding_after_paint"] = layout->picturesPending();
+        state.PauseTiming();
+        e.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(PicturesOpenToFirstPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Typing at the top, and beside a picture in view, each key painted.
+void PicturesKeystroke(benchmark::State &state)
+{
+    auto e = largeEditor(true, pictures());
+    settle(e.get(), true);
+    // Beside the first picture: the end of the second paragraph.
+    const QTextBlock second = e->document()->firstBlock().next();
+    typeAt(state, e.get(), state.range(0) == 0 ? 0 : second.position() + second.length() - 1, Qt::Key_X, QStringLiteral("x"));
+}
+BENCHMARK(PicturesKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

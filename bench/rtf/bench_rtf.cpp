@@ -95,9 +95,9 @@ void build(QTextDocument &doc, const std::vector<Paragraph> &paragraphs)
     }
 }
 
-void BM_ReadBigLo(benchmark::State &state)
+// Reads data as RTF into a new document, each iteration.
+void readEach(benchmark::State &state, const QByteArray &data)
 {
-    const QByteArray &data = input();
     for (auto _ : state) {
         auto doc = std::make_unique<QTextDocument>();
         if (!rtf::readRtf(data, doc.get()))
@@ -108,6 +108,25 @@ void BM_ReadBigLo(benchmark::State &state)
         state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * data.size());
+}
+
+// Writes the document read of data, each iteration.
+void writeEach(benchmark::State &state, const QByteArray &data)
+{
+    QTextDocument doc;
+    rtf::readRtf(data, &doc);
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        const QByteArray rtf = rtf::writeRtf(&doc);
+        bytes += rtf.size();
+        benchmark::DoNotOptimize(rtf.data());
+    }
+    state.SetBytesProcessed(bytes);
+}
+
+void BM_ReadBigLo(benchmark::State &state)
+{
+    readEach(state, input());
     state.counters["peak_rss_MB"] = peakMegabytes();
 }
 
@@ -129,21 +148,37 @@ void BM_BuildSameDocumentDirectly(benchmark::State &state)
 
 void BM_WriteBigLo(benchmark::State &state)
 {
-    QTextDocument doc;
-    rtf::readRtf(input(), &doc);
-    int64_t bytes = 0;
-    for (auto _ : state) {
-        const QByteArray rtf = rtf::writeRtf(&doc);
-        bytes += rtf.size();
-        benchmark::DoNotOptimize(rtf.data());
-    }
-    state.SetBytesProcessed(bytes);
+    writeEach(state, input());
+}
+
+// 200 PNG pictures of about 200 KB each among paragraphs (bench/inputs): 80 MB of hex.
+const QByteArray &pictures()
+{
+    static const QByteArray data = [] {
+        QFile file(QStringLiteral(PICTURES_RTF));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", PICTURES_RTF);
+        return file.readAll();
+    }();
+    return data;
+}
+
+void BM_ReadPictures(benchmark::State &state)
+{
+    readEach(state, pictures());
+}
+
+void BM_WritePictures(benchmark::State &state)
+{
+    writeEach(state, pictures());
 }
 
 // Peak memory first, before the other benchmarks have grown the process.
 BENCHMARK(BM_ReadBigLo)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_BuildSameDocumentDirectly)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_WriteBigLo)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ReadPictures)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_WritePictures)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 } // namespace
 

@@ -3,12 +3,26 @@
 #include "LayoutPair.h"
 
 #include "rtf/DocumentScopes.h"
+#include "rtf/Objects.h"
 
 #include <QDir>
+#include <QTextBlock>
+#include <QUrl>
 
 #include <vector>
 
 namespace equivalence {
+
+void Pair::givePictures(QTextDocument *doc)
+{
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextImageFormat f = it.fragment().charFormat().toImageFormat();
+            if (const std::optional<rtf::Picture> p = rtf::Picture::of(f))
+                doc->addResource(QTextDocument::ImageResource, QUrl(f.name()),
+                                 p->decode(QSize(qRound(f.width()), qRound(f.height()))));
+        }
+}
 
 QList<int> lineStarts(const QTextDocument *doc)
 {

@@ -65,9 +65,14 @@ public:
         m_stock->Lines().LoadFromFile(path);
         // Every document the control reads gets its own layout.
         useStockLayout();
+        givePictures(m_stock->document());
         if (settled)
             settle();
     }
+
+    // The stock layout draws a picture from a resource of its name: each one's image at the
+    // size the control shows it at, as the control decodes it.
+    static void givePictures(QTextDocument *doc);
 
     // Both laid out completely, their scroll bars and viewports settled.
     void settle()

@@ -28,6 +28,8 @@ private slots:
     void altCombinationsTypeNothing();
     void mouseDown();
     void tabMovesFocus();
+    void shiftF10OpensTheContextMenu_data();
+    void shiftF10OpensTheContextMenu();
     void designSettings();
 };
 
@@ -192,6 +194,41 @@ void TestRichEditControl::tabMovesFocus()
     QTest::keyClick(edit, Qt::Key_Tab);
     QVERIFY(next->hasFocus());
     QCOMPARE(edit->GetTextLen(), 0);
+}
+
+// Shift+F10 opens the focused control's context menu, as the Menu key does; F10 alone does not.
+void TestRichEditControl::shiftF10OpensTheContextMenu_data()
+{
+    QTest::addColumn<bool>("inEditor");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("editor, Shift+F10") << true << int(Qt::ShiftModifier) << true;
+    QTest::newRow("editor, F10") << true << int(Qt::NoModifier) << false;
+    QTest::newRow("editor, Ctrl+Shift+F10") << true << int(Qt::ShiftModifier | Qt::ControlModifier) << false;
+    QTest::newRow("text box, Shift+F10") << false << int(Qt::ShiftModifier) << true;
+}
+
+void TestRichEditControl::shiftF10OpensTheContextMenu()
+{
+    QFETCH(bool, inEditor);
+    QFETCH(int, modifiers);
+    QFETCH(bool, opens);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *edit = new TRichEdit;
+    auto *box = new QLineEdit(QStringLiteral("text"));
+    layout->addWidget(edit);
+    layout->addWidget(box);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QWidget *target = inEditor ? static_cast<QWidget *>(edit) : box;
+    target->setFocus();
+    QVERIFY(target->hasFocus());
+    QTest::keyClick(target, Qt::Key_F10, Qt::KeyboardModifiers(modifiers));
+    QWidget *popup = QApplication::activePopupWidget();
+    QCOMPARE(qobject_cast<QMenu *>(popup) != nullptr, opens);
+    if (popup)
+        popup->close();
 }
 
 void TestRichEditControl::designSettings()

@@ -1,6 +1,6 @@
 // The inputs the fuzzer found, and the smallest forms of bad input, replayed in every build:
-// each reads without a crash, and what is written of it reads back to the same text and
-// tables.
+// each reads without a crash, what is written of it reads back to the same text and tables,
+// and saving it again changes nothing after the first time.
 #include "rtf/Rtf.h"
 
 #include "TableDescription.h"
@@ -48,6 +48,12 @@ void TestFuzzInputs::input()
     QVERIFY2(rtf::readRtf(written, &again), written.constData());
     QCOMPARE(again.toPlainText(), document.toPlainText());
     QCOMPARE(tables::structureOf(again), tables::structureOf(document));
+    // Saved over and over, it changes nothing after the first time (which may write runs
+    // apart that read back as one).
+    const QByteArray second = rtf::writeRtf(&again);
+    QTextDocument third;
+    QVERIFY(rtf::readRtf(second, &third));
+    QCOMPARE(rtf::writeRtf(&third), second);
 }
 
 QTEST_MAIN(TestFuzzInputs)

@@ -83,7 +83,8 @@ private slots:
         QTextDocument document;
         if (!rtf::readRtf(data, &document))
             rtf::readPlainText(data, &document);
-        const QString ours = normalised(document.toPlainText());
+        // Pictures and comments are object characters, no text of the file's.
+        const QString ours = normalised(document.toPlainText().remove(QChar::ObjectReplacementCharacter));
 
         QStringList theirs;
         for (const QString &suffix : {QStringLiteral(".txt"), QStringLiteral(".abw.txt")}) {

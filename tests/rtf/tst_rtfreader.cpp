@@ -231,9 +231,9 @@ void TestRtfReader::snippet_data()
         << "link after" << 0 << "Arial 10 u cs0" << "left 0/0/0";
     QTest::newRow("binary data skipped by count") << doc("{\\*\\blob\\bin4 {}\\x}a\\bin2 }{b") << "ab" << 0
         << "Arial 10 cs0" << "left 0/0/0";
-    QTest::newRow("pictures, objects, unknown ignorable groups")
-        << doc("{\\pict\\pngblip 89504e47}{\\object{\\*\\objdata 01}{\\result r}}{\\*\\unknown z}a") << "a" << 0
-        << "Arial 10 cs0" << "left 0/0/0";
+    QTest::newRow("a picture and an object's result show, an unknown ignorable group does not")
+        << doc("{\\pict\\pngblip 89504e47}{\\object{\\*\\objdata 01}{\\result r}}{\\*\\unknown z}a")
+        << QStringLiteral("\uFFFCra") << 2 << "Arial 10 cs0" << "left 0/0/0";
     QTest::newRow("unknown group without a star shows its text") << doc("{\\unknownword z}") << "z" << 0
         << "Arial 10 cs0" << "left 0/0/0";
     QTest::newRow("star inside a group is no destination") << doc("{\\b0\\*\\cs7 quick}") << "quick" << 0
@@ -465,7 +465,7 @@ void TestRtfReader::badInputKeepsWhatWasRead_data()
     for (int k = 0; k < 30000; ++k)
         formats += "\\fs" + QByteArray::number(k % 3000 + 1) + "\\cf" + QByteArray::number(k % 7) + " x";
     QTest::newRow("30,000 format changes") << QByteArray(formats + "}") << QString(30000, u'x');
-    QTest::newRow("bin count beyond the end") << QByteArray("{\\rtf1 a\\bin999999999 bc}") << "a";
+    QTest::newRow("bin count beyond the end: the rest is read on") << QByteArray("{\\rtf1 a\\bin999999999 bc}") << "abc";
     QTest::newRow("negative bin count") << QByteArray("{\\rtf1 a\\bin-5 b}") << "ab";
     QTest::newRow("huge parameters")
         << QByteArray("{\\rtf1\\ansicpg99999999999999999999\\deff-99999999999{\\fonttbl{\\f99999999999999 F;}}"
