@@ -46,6 +46,11 @@ void ParagraphPieces::edit(int position, int removed, int added, int length)
         if (position - p.start <= firstLine)
             --first;
     }
+    // Lines may depend on text further on than the line after them (a word's largest
+    // letters): from at least a piece's length before the change, as without the short
+    // pieces that joining kept ones leaves.
+    while (first > 0 && position - m_pieces[size_t(first - 1)].start < PieceLength)
+        --first;
     m_valid = std::min(m_valid, first);
     // Pieces after the change keep their lines, moved by the change's length; the ones it
     // touched go.
