@@ -90,12 +90,16 @@ public:
         std::size_t kept = 0; // the groups kept in the paragraph before it
         int deferred = 0;     // the cells' paragraphs read before it
         qsizetype marker = 0; // in its list marker's text
+        bool sameParagraph(const Mark &other) const
+        {
+            return paragraph == other.paragraph && deferred == other.deferred;
+        }
     };
     using Change = FormatChange;
     // Where the next character will stand.
     Mark mark();
     // Whether any character was read since the mark, a list marker's too.
-    bool since(const Mark &mark) const;
+    bool since(const Mark &mark);
     // Changes the formats of the characters read since the mark.
     void tag(const Mark &from, Change change);
     // Changes the format of the last character of the paragraph; false when it has none.

@@ -17,8 +17,10 @@ BodyText::Mark BodyText::mark()
     return {m_paragraphs, m_para.text.size(), m_para.kept.size(), m_deferred, m_para.marker.size()};
 }
 
-bool BodyText::since(const Mark &mark) const
+bool BodyText::since(const Mark &mark)
 {
+    // A lead byte waiting for its trail is a character read.
+    flushLead();
     return mark.paragraph < m_paragraphs || mark.deferred < m_deferred || m_para.text.size() > mark.offset
            || m_para.marker.size() > mark.marker;
 }

@@ -3,6 +3,10 @@
 #include "rtf/Tokenizer.h"
 
 #include <QByteArray>
+#include <QString>
+
+#include <algorithm>
+#include <vector>
 
 namespace rtf {
 
@@ -20,29 +24,127 @@ bool namesColor(std::string_view word)
     return false;
 }
 
-void rewriteGroup(std::string_view rtf, Buffer &out, const Renumber &renumber)
+namespace {
+
+// Where \'hh are numbers, not characters (a list level's text counts its length in one).
+bool holdsBytes(std::string_view word)
+{
+    return word == "leveltext" || word == "levelnumbers";
+}
+
+// The group's non-ASCII text as \uN, each with as many fallback characters as \ucN asks.
+class Characters
+{
+public:
+    Characters(Buffer &out, Decoding decoding) : m_out(out), m_decoding(decoding) { }
+
+    bool active() const { return m_decoding.page && m_decoding.converter && !m_bytes.back(); }
+    void open()
+    {
+        m_uc.push_back(m_uc.back());
+        m_bytes.push_back(m_bytes.back());
+    }
+    void close()
+    {
+        if (m_uc.size() > 1) {
+            m_uc.pop_back();
+            m_bytes.pop_back();
+        }
+    }
+    void word(std::string_view name, bool hasParameter, int parameter, bool first)
+    {
+        if (name == "uc" && hasParameter)
+            m_uc.back() = std::clamp(parameter, 0, 16);
+        if (first && holdsBytes(name))
+            m_bytes.back() = true;
+    }
+    // A byte of text: false when it is to be written as it came (ASCII, or unmapped).
+    bool byte(unsigned char b, bool &delimit)
+    {
+        const CodePage &page = *m_decoding.page;
+        QString chars;
+        if (m_lead >= 0) {
+            m_decoding.converter->appendPair(page, static_cast<unsigned char>(m_lead), b, chars);
+            m_lead = -1;
+        } else if (b < 0x80) {
+            return false;
+        } else if (page.isDoubleByte() && page.isLeadByte(b)) {
+            m_lead = b;
+            return true;
+        } else if (const char16_t c = page.toUnicode(b); c >= 0x20) {
+            chars = QChar(c);
+        } else {
+            return false;
+        }
+        for (const QChar c : chars) {
+            m_out.append("\\u");
+            const QByteArray number = QByteArray::number(int(qint16(c.unicode())));
+            m_out.append(number.constData(), number.size());
+            // As a group is written again: a space ends the word before its fallback.
+            if (m_uc.back() > 0)
+                m_out.append(' ');
+            for (int k = 0; k < m_uc.back(); ++k)
+                m_out.append('?');
+            delimit = m_uc.back() == 0;
+        }
+        return true;
+    }
+    // A lead byte whose trail did not come is written as it came.
+    void flushLead(bool &delimit)
+    {
+        if (m_lead < 0)
+            return;
+        static const char hex[] = "0123456789abcdef";
+        const char esc[4] = {'\\', '\'', hex[m_lead >> 4], hex[m_lead & 15]};
+        m_out.append(esc, 4);
+        m_lead = -1;
+        delimit = false;
+    }
+
+private:
+    Buffer &m_out;
+    Decoding m_decoding;
+    int m_lead = -1;
+    std::vector<int> m_uc{1};
+    std::vector<bool> m_bytes{false};
+};
+
+} // namespace
+
+void rewriteGroup(std::string_view rtf, Buffer &out, const Renumber &renumber, Decoding decoding)
 {
     static const char hex[] = "0123456789abcdef";
+    Characters characters(out, decoding);
     Tokenizer tokens(rtf);
     bool delimit = false; // a word was written last: text after it needs a space
+    bool groupStart = false;
     for (Token t = tokens.next(); t.type != Token::End; tokens.next(t)) {
         // A broken escape is left out, and what follows it follows the word before it.
         if (t.type == Token::Hex && t.invalid)
             continue;
+        const bool first = groupStart;
+        groupStart = t.type == Token::GroupOpen || (first && t.type == Token::ControlSymbol && t.symbol == '*');
+        if (t.type == Token::Hex && characters.active() && characters.byte(t.byte, delimit))
+            continue;
+        if (t.type != Token::Text)
+            characters.flushLead(delimit);
         if (t.type == Token::Text && delimit)
             out.append(' ');
         delimit = false;
         switch (t.type) {
         case Token::GroupOpen:
             out.append('{');
+            characters.open();
             break;
         case Token::GroupClose:
             out.append('}');
+            characters.close();
             break;
         case Token::ControlWord: {
             out.append('\\');
             out.append(t.name.data(), qsizetype(t.name.size()));
             delimit = true;
+            characters.word(t.name, t.hasParameter, t.parameter, first);
             if (!t.hasParameter)
                 break;
             int value = t.parameter;
@@ -70,12 +172,24 @@ void rewriteGroup(std::string_view rtf, Buffer &out, const Renumber &renumber)
             break;
         }
         case Token::Text:
-            out.append(t.text.data(), qsizetype(t.text.size()));
+            if (!characters.active()) {
+                out.append(t.text.data(), qsizetype(t.text.size()));
+                break;
+            }
+            for (const char c : t.text) {
+                if (characters.byte(static_cast<unsigned char>(c), delimit))
+                    continue;
+                if (delimit)
+                    out.append(' ');
+                delimit = false;
+                out.append(c);
+            }
             break;
         case Token::End:
             break;
         }
     }
+    characters.flushLead(delimit);
 }
 
 } // namespace rtf

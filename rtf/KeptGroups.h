@@ -2,6 +2,8 @@
 
 #include "rtf/OutputBuffer.h"
 
+#include "rtf/CodePage.h"
+
 #include <functional>
 #include <string_view>
 
@@ -16,6 +18,13 @@ bool namesColor(std::string_view word);
 // it (no line ends, a space after a word only where text follows). renumber gives each word
 // that names a font or a colour its number in the tables written with it.
 using Renumber = std::function<int(std::string_view word, int number)>;
-void rewriteGroup(std::string_view rtf, Buffer &out, const Renumber &renumber = {});
+// With a code page, the group's 8-bit text is read in it and written as \uN: the page the
+// group was read in is not the one it is written back under.
+struct Decoding
+{
+    const CodePage *page = nullptr;
+    CodePageConverter *converter = nullptr;
+};
+void rewriteGroup(std::string_view rtf, Buffer &out, const Renumber &renumber = {}, Decoding decoding = {});
 
 } // namespace rtf

@@ -74,8 +74,11 @@ private:
     void objectGroupClosed(const GroupState &closing, const GroupState &parent);
     // The text a destination's characters go to; null for those that show none.
     BodyText *textOf(Dest dest);
+    // How much of what was read went to the document as a whole: its information, notes and
+    // other parts, and groups kept for it.
+    std::size_t documentTaken() const;
     // The group that began at start and has just ended, as it came.
-    KeptGroup keptGroup(std::size_t start) const;
+    KeptGroup keptGroup(std::size_t start);
     void beginPart(Word word, const Token &t, Dest dest);
     void endPart(const GroupState &parent);
     void endField();
@@ -93,6 +96,7 @@ private:
         QByteArray flags;
         BodyText::Mark begin; // where the text stood when it began
         std::optional<BodyText::Mark> result;
+        std::size_t taken; // what had gone to the document when it began
     };
     struct Wrapper // a shape or an object
     {
@@ -100,6 +104,7 @@ private:
         Dest dest;
         bool picture = false;
         std::optional<BodyText::Mark> result;
+        std::size_t taken = 0; // what had gone to the document when it began
     };
     struct Range
     {
@@ -134,6 +139,7 @@ private:
     DocumentParts m_documentParts;
     InfoReader m_info;
     std::vector<std::unique_ptr<PartReader>> m_parts;
+    std::size_t m_documentTaken = 0; // groups begun that went to the document: see documentTaken()
     std::vector<FieldState> m_fields;
     std::vector<Wrapper> m_shapes;
     std::vector<Wrapper> m_objects;

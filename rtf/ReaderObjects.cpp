@@ -32,6 +32,11 @@ bool showsText(Dest dest)
 
 } // namespace
 
+std::size_t Reader::documentTaken() const
+{
+    return m_documentTaken;
+}
+
 BodyText *Reader::textOf(Dest dest)
 {
     if (dest == Dest::Body)
@@ -41,7 +46,7 @@ BodyText *Reader::textOf(Dest dest)
     return nullptr;
 }
 
-KeptGroup Reader::keptGroup(std::size_t start) const
+KeptGroup Reader::keptGroup(std::size_t start)
 {
     KeptGroup g;
     const std::size_t end = std::min(m_tokenizer->position(), m_input.size());
@@ -49,7 +54,10 @@ KeptGroup Reader::keptGroup(std::size_t start) const
         return g;
     const std::string_view rtf = m_input.substr(start, end - start);
     Buffer out;
-    rewriteGroup(rtf, out);
+    // Its text in the code page it was read in; a symbol font's bytes are glyphs, not text.
+    const CodePage *page = m_state.codePage;
+    const bool symbol = !page || page->number() == SymbolCodePage || page->number() == SymbolFontGlyphs;
+    rewriteGroup(rtf, out, {}, {symbol ? nullptr : page, &m_state.converter});
     // What its words name of the document's tables, which the writer writes anew.
     const DocumentState &doc = m_state.document;
     Tokenizer tokens(rtf);
@@ -104,7 +112,11 @@ bool Reader::beginObject(Word word, const Token &t, bool star, bool groupStart)
         // An object's result is what shows of it.
         if (word == Word::ObjectResult) {
             Wrapper &object = m_objects.back();
-            setDestination(object.dest);
+            // In a group of its own, which goes on where the object stands without beginning
+            // that destination; in the object's own group it is no result.
+            if (group().start == object.start)
+                return true;
+            group().dest = object.dest;
             if (BodyText *text = textOf(object.dest); text && !object.result)
                 object.result = text->mark();
         }
@@ -146,16 +158,19 @@ bool Reader::beginObject(Word word, const Token &t, bool star, bool groupStart)
         if (!whole)
             return false;
         setDestination(Dest::Object);
-        m_objects.push_back({group().start, dest, false, {}});
+        m_objects.push_back({group().start, dest, false, {}, documentTaken()});
         return true;
     case Word::ObjectResult:
         return text; // outside an object, its text shows
-    case Word::Field:
-        if (!text)
+    case Word::Field: {
+        // A note's text whose note has ended (a Unicode alternative can name it) has none.
+        BodyText *shown = text ? textOf(dest) : nullptr;
+        if (!shown)
             return false;
         m_fields.push_back({m_state.groups.size(), groupStart ? group().start : std::string_view::npos, dest, {}, {},
-                            textOf(dest)->mark(), {}});
+                            shown->mark(), {}, documentTaken()});
         return true;
+    }
     case Word::FieldInstruction:
         if (m_fields.empty() || m_fields.back().depth >= m_state.groups.size())
             return false;
@@ -177,6 +192,7 @@ bool Reader::beginObject(Word word, const Token &t, bool star, bool groupStart)
             return true;
         }
         beginPart(word, t, dest);
+        ++m_documentTaken;
         return true;
     case Word::AtnId:
     case Word::AtnAuthor:
@@ -193,6 +209,7 @@ bool Reader::beginObject(Word word, const Token &t, bool star, bool groupStart)
         if (!text)
             return false;
         setDestination(Dest::Info);
+        ++m_documentTaken;
         return true;
     case Word::InfoText:
     case Word::InfoTime:
@@ -204,7 +221,13 @@ bool Reader::beginObject(Word word, const Token &t, bool star, bool groupStart)
     case Word::DocumentGroup:
         if (!whole)
             return false;
-        setDestination(Dest::KeptDocument);
+        // Inside a field it is the field's: a field kept whole keeps it with it.
+        if (m_fields.empty()) {
+            setDestination(Dest::KeptDocument);
+            ++m_documentTaken;
+        } else {
+            setDestination(Dest::Kept);
+        }
         return true;
     case Word::KeptGroup:
         if (!whole)
@@ -286,8 +309,14 @@ void Reader::objectGroupClosed(const GroupState &closing, const GroupState &pare
             break;
         KeptGroup kept = keptGroup(object.start);
         if (!object.result || !text->since(*object.result)) {
+            // Kept whole, with the groups kept in its result; what went from it to the
+            // document (a note, its information) is not kept twice.
+            if (documentTaken() != object.taken)
+                break;
+            if (object.result)
+                text->dropKeptSince(*object.result);
             text->keepBefore(std::move(kept));
-        } else if (text->mark().paragraph == object.result->paragraph) {
+        } else if (text->mark().sameParagraph(*object.result)) {
             // Written as it came in place of its result; a result of paragraphs (which the
             // object would bring again) stays only as the text it shows.
             text->tag(*object.result, [kept](QTextCharFormat &f) { setObject(f, kept); });
@@ -337,8 +366,9 @@ void Reader::endField()
         return;
     }
     // Nothing shows of it: it is kept as it came. Text of a broken one outside its result
-    // was read where it stands, and is not kept twice.
-    if (field.start != std::string_view::npos && !text->since(field.begin)) {
+    // was read where it stands, and is not kept twice; nor is what it held that went to the
+    // document (its information, a note, a group of the document's).
+    if (field.start != std::string_view::npos && !text->since(field.begin) && documentTaken() == field.taken) {
         text->dropKeptSince(field.begin);
         text->keepBefore(keptGroup(field.start));
     }
@@ -460,6 +490,10 @@ void Reader::finishObjects()
 void TextDecoder::byte(unsigned char byte, QString &out)
 {
     const CodePage *page = m_documentPage ? CodePage::get(m_state.document.codePage) : m_state.codePage;
+    // A symbol font's bytes are glyphs: an instruction or an entry of the information is
+    // read, not shown, so it is text in the document's code page.
+    if (page->number() == SymbolCodePage || page->number() == SymbolFontGlyphs)
+        page = CodePage::get(m_state.document.codePage);
     if (m_lead >= 0) {
         const auto lead = static_cast<unsigned char>(m_lead);
         m_lead = -1;

@@ -102,6 +102,9 @@ void FontTable::commit()
 {
     if (m_pending) {
         decodeName();
+        // Control characters are no part of a name, as of no text: written back, the name
+        // would read without them.
+        m_decoded.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7F; });
         m_font.name = m_decoded.trimmed();
         m_state.document.fonts[m_number] = m_font;
     }

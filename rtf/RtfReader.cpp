@@ -84,6 +84,8 @@ inline void Reader::openGroup()
 inline void Reader::closeGroup()
 {
     m_body.flushLead();
+    // Back in a group that held something before: a \* there marks no destination.
+    m_groupFresh = false;
     m_starPending = false;
     m_fallback = 0;
     if (m_overflow > 0) {
@@ -422,8 +424,9 @@ void Reader::beginDestination(Word word)
     case Word::Ud:
         // The Unicode alternative goes where the \upr group's text would have.
         if (dest == Dest::Upr) {
+            // It goes on in that destination without beginning it: its end ends nothing.
             const std::vector<GroupState> &groups = m_state.groups;
-            setDestination(groups.size() >= 3 ? groups[groups.size() - 3].dest : Dest::Body);
+            group().dest = groups.size() >= 3 ? groups[groups.size() - 3].dest : Dest::Body;
         }
         return;
     case Word::NestTableProps:

@@ -145,6 +145,13 @@ void TestRtfObjects::construct_data()
     QTest::newRow("bookmark") << doc("{\\*\\bkmkstart b}x{\\*\\bkmkend b}")
                               << "{kept {\\*\\bkmkstart b}}x{kept at end {\\*\\bkmkend b}}";
     QTest::newRow("unknown ignorable group") << doc("a{\\*\\unknownword bar}b") << "a{kept {\\*\\unknownword bar}}b";
+    // A kept group's letters are kept as characters: the file is saved in another code page.
+    QTest::newRow("a kept group's accented letters")
+        << doc("{\\*\\bkmkstart R\\'e9sum\\'e9}x{\\*\\bkmkend R\\'e9sum\\'e9}")
+        << "{kept {\\*\\bkmkstart R\\u233 ?sum\\u233 ?}}x{kept at end {\\*\\bkmkend R\\u233 ?sum\\u233 ?}}";
+    QTest::newRow("a kept group's double-byte letter, no fallback asked")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f0 Gothic;}}{\\*\\unknownword\\uc0 \\'82\\'a0 1}x}")
+        << "{kept {\\*\\unknownword\\uc0\\u12354  1}}x"; // a space ends the word, one is text
     QTest::newRow("index entry") << doc("a{\\xe {\\v entry}}b") << "a{kept {\\xe{\\v entry}}}b";
     QTest::newRow("a group the standard says to drop") << doc("a{\\nonesttables x}b") << "ab";
 
