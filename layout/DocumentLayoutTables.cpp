@@ -34,6 +34,124 @@ Qt::PenStyle penStyle(rtf::Border::Style style)
     }
 }
 
+// Cells selected as cells: a rectangle of one table's.
+class CellSelections
+{
+public:
+    CellSelections(const Band &band, const QList<QAbstractTextDocumentLayout::Selection> &selections) : m_band(band)
+    {
+        for (const QAbstractTextDocumentLayout::Selection &range : selections) {
+            if (!range.cursor.hasComplexSelection())
+                continue;
+            if (const QTextTable *table = range.cursor.currentTable()) {
+                Range r{table->objectIndex(), 0, 0, 0, 0, &range.format};
+                range.cursor.selectedTableCells(&r.row, &r.rows, &r.column, &r.columns);
+                m_ranges.push_back(r);
+            }
+        }
+    }
+
+    // The selection a cell is in, itself or (unless itself) by a cell holding its table.
+    const QTextCharFormat *of(int index, bool itself) const
+    {
+        for (int i = index; i >= 0; i = m_band.cells[std::size_t(i)].parent) {
+            const Band::Cell &c = m_band.cells[std::size_t(i)];
+            for (const Range &s : m_ranges)
+                if (c.table == s.table && c.row >= s.row && c.row < s.row + s.rows && c.column >= s.column
+                    && c.column < s.column + s.columns)
+                    return s.format;
+            if (itself)
+                break;
+        }
+        return nullptr;
+    }
+
+private:
+    struct Range
+    {
+        int table, row, rows, column, columns;
+        const QTextCharFormat *format;
+    };
+    const Band &m_band;
+    std::vector<Range> m_ranges;
+};
+
+void drawCellBackgrounds(QPainter *painter, const Band &band, const QPointF &origin, const QRectF &clip,
+                         const CellSelections &selections)
+{
+    for (std::size_t i = 0; i < band.cells.size(); ++i) {
+        const Band::Cell &c = band.cells[i];
+        const QRectF rect = c.rect.translated(origin);
+        if (!rect.intersects(clip) || c.filler)
+            continue;
+        if (c.background)
+            painter->fillRect(rect, QColor(*c.background));
+        if (const QTextCharFormat *format = selections.of(int(i), true))
+            painter->fillRect(rect, format->background());
+    }
+}
+
+// Where no border is drawn a faint line shows where the cells meet, on screen only.
+void drawCellGuides(QPainter *painter, const Band &band, const QPointF &origin, const QRectF &clip)
+{
+    painter->save();
+    painter->setPen(QPen(GuideColor, 0));
+    for (const Band::Cell &c : band.cells) {
+        const QRectF rect = c.rect.translated(origin);
+        if (c.filler || !rect.adjusted(-1, -1, 1, 1).intersects(clip))
+            continue;
+        if (c.sides[rtf::CellFormat::Top].width <= 0)
+            painter->drawLine(QLineF(rect.topLeft(), rect.topRight()));
+        if (c.sides[rtf::CellFormat::Left].width <= 0)
+            painter->drawLine(QLineF(rect.topLeft(), rect.bottomLeft()));
+        if (c.sides[rtf::CellFormat::Bottom].width <= 0)
+            painter->drawLine(QLineF(rect.bottomLeft(), rect.bottomRight()));
+        if (c.sides[rtf::CellFormat::Right].width <= 0)
+            painter->drawLine(QLineF(rect.topRight(), rect.bottomRight()));
+    }
+    painter->restore();
+}
+
+void drawBorder(QPainter *painter, const QLineF &line, int side, const Band::Side &s, const QColor &text)
+{
+    const QColor color = s.color ? QColor(*s.color) : text;
+    if (s.style == rtf::Border::Style::Double) {
+        // Two lines, a line's width apart.
+        const qreal w = std::max<qreal>(1, s.width / 3);
+        QPen pen(color, w);
+        pen.setCapStyle(Qt::FlatCap);
+        painter->setPen(pen);
+        const bool across = side == rtf::CellFormat::Top || side == rtf::CellFormat::Bottom;
+        const QPointF away = across ? QPointF(0, w) : QPointF(w, 0);
+        painter->drawLine(line.translated(-away));
+        painter->drawLine(line.translated(away));
+        return;
+    }
+    QPen pen(color, std::max<qreal>(1, s.width), penStyle(s.style));
+    pen.setCapStyle(Qt::SquareCap);
+    painter->setPen(pen);
+    painter->drawLine(line);
+}
+
+// The borders, drawn over the cells' text.
+void drawCellBorders(QPainter *painter, const Band &band, const QPointF &origin, const QRectF &clip,
+                     const QColor &text)
+{
+    painter->save();
+    for (const Band::Cell &c : band.cells) {
+        const QRectF rect = c.rect.translated(origin);
+        if (c.filler || !rect.adjusted(-8, -8, 8, 8).intersects(clip))
+            continue;
+        const QLineF lines[4] = {QLineF(rect.topLeft(), rect.topRight()), QLineF(rect.topLeft(), rect.bottomLeft()),
+                                 QLineF(rect.bottomLeft(), rect.bottomRight()),
+                                 QLineF(rect.topRight(), rect.bottomRight())};
+        for (int side = 0; side < 4; ++side)
+            if (c.sides[side].width > 0)
+                drawBorder(painter, lines[side], side, c.sides[side], text);
+    }
+    painter->restore();
+}
+
 } // namespace
 
 QTextTable *DocumentLayout::tableAt(int position) const
@@ -302,64 +420,9 @@ void DocumentLayout::drawBand(QPainter *painter, int head, const QPointF &origin
                               const QRectF &clip) const
 {
     const Band &band = *m_paragraphs[std::size_t(head)].band;
-    // Cells selected as cells: a rectangle of one table's.
-    struct CellSelection
-    {
-        int table, row, rows, column, columns;
-        const QTextCharFormat *format;
-    };
-    std::vector<CellSelection> cellSelections;
-    for (const Selection &range : context.selections) {
-        if (!range.cursor.hasComplexSelection())
-            continue;
-        if (const QTextTable *table = range.cursor.currentTable()) {
-            CellSelection s{table->objectIndex(), 0, 0, 0, 0, &range.format};
-            range.cursor.selectedTableCells(&s.row, &s.rows, &s.column, &s.columns);
-            cellSelections.push_back(s);
-        }
-    }
-    // The selection a cell is in, itself or by a cell holding its table.
-    const auto selected = [&](int index, bool itself) -> const QTextCharFormat * {
-        for (int i = index; i >= 0; i = band.cells[std::size_t(i)].parent) {
-            const Band::Cell &c = band.cells[std::size_t(i)];
-            for (const CellSelection &s : cellSelections)
-                if (c.table == s.table && c.row >= s.row && c.row < s.row + s.rows && c.column >= s.column
-                    && c.column < s.column + s.columns)
-                    return s.format;
-            if (itself)
-                break;
-        }
-        return nullptr;
-    };
-
-    painter->save();
-    for (std::size_t i = 0; i < band.cells.size(); ++i) {
-        const Band::Cell &c = band.cells[i];
-        const QRectF rect = c.rect.translated(origin);
-        if (!rect.intersects(clip) || c.filler)
-            continue;
-        if (c.background)
-            painter->fillRect(rect, QColor(*c.background));
-        if (const QTextCharFormat *format = selected(int(i), true))
-            painter->fillRect(rect, format->background());
-    }
-    // Where no border is drawn a faint line shows where the cells meet, on screen only.
-    QPen guide(GuideColor, 0);
-    painter->setPen(guide);
-    for (const Band::Cell &c : band.cells) {
-        const QRectF rect = c.rect.translated(origin);
-        if (c.filler || !rect.adjusted(-1, -1, 1, 1).intersects(clip))
-            continue;
-        if (c.sides[rtf::CellFormat::Top].width <= 0)
-            painter->drawLine(QLineF(rect.topLeft(), rect.topRight()));
-        if (c.sides[rtf::CellFormat::Left].width <= 0)
-            painter->drawLine(QLineF(rect.topLeft(), rect.bottomLeft()));
-        if (c.sides[rtf::CellFormat::Bottom].width <= 0)
-            painter->drawLine(QLineF(rect.bottomLeft(), rect.bottomRight()));
-        if (c.sides[rtf::CellFormat::Right].width <= 0)
-            painter->drawLine(QLineF(rect.topRight(), rect.bottomRight()));
-    }
-    painter->restore();
+    const CellSelections selections(band, context.selections);
+    drawCellBackgrounds(painter, band, origin, clip, selections);
+    drawCellGuides(painter, band, origin, clip);
 
     QTextBlock block = document()->findBlockByNumber(head);
     for (std::size_t k = 0; k < band.blocks.size() && block.isValid(); ++k, block = block.next()) {
@@ -370,43 +433,12 @@ void DocumentLayout::drawBand(QPainter *painter, int head, const QPointF &origin
         if (offset.y() > clip.bottom() || offset.y() + b.height < clip.top())
             continue;
         QList<QTextLayout::FormatRange> extra;
-        if (const QTextCharFormat *format = selected(b.cell, false))
+        if (const QTextCharFormat *format = selections.of(b.cell, false))
             extra.append({0, block.length(), *format});
         drawParagraph(painter, block, offset, context, clip, QSizeF(b.width, b.height), extra);
     }
 
-    painter->save();
-    for (const Band::Cell &c : band.cells) {
-        const QRectF rect = c.rect.translated(origin);
-        if (c.filler || !rect.adjusted(-8, -8, 8, 8).intersects(clip))
-            continue;
-        const QLineF lines[4] = {QLineF(rect.topLeft(), rect.topRight()), QLineF(rect.topLeft(), rect.bottomLeft()),
-                                 QLineF(rect.bottomLeft(), rect.bottomRight()),
-                                 QLineF(rect.topRight(), rect.bottomRight())};
-        for (int side = 0; side < 4; ++side) {
-            const Band::Side &s = c.sides[side];
-            if (s.width <= 0)
-                continue;
-            const QColor color = s.color ? QColor(*s.color) : context.palette.color(QPalette::Text);
-            if (s.style == rtf::Border::Style::Double) {
-                // Two lines, a line's width apart.
-                const qreal w = std::max<qreal>(1, s.width / 3);
-                QPen pen(color, w);
-                pen.setCapStyle(Qt::FlatCap);
-                painter->setPen(pen);
-                const bool across = side == rtf::CellFormat::Top || side == rtf::CellFormat::Bottom;
-                const QPointF away = across ? QPointF(0, w) : QPointF(w, 0);
-                painter->drawLine(lines[side].translated(-away));
-                painter->drawLine(lines[side].translated(away));
-                continue;
-            }
-            QPen pen(color, std::max<qreal>(1, s.width), penStyle(s.style));
-            pen.setCapStyle(Qt::SquareCap);
-            painter->setPen(pen);
-            painter->drawLine(lines[side]);
-        }
-    }
-    painter->restore();
+    drawCellBorders(painter, band, origin, clip, context.palette.color(QPalette::Text));
 }
 
 } // namespace textlayout

@@ -70,129 +70,199 @@ Band::Side sideOf(const rtf::Border &own, const rtf::Border &fallback)
     return side;
 }
 
-qreal layOutTable(QTextTable *table, int firstRow, int lastRow, qreal x, qreal y, qreal room, int parent, int depth,
-                  Context &ctx)
+// A cell laid out, until the rows' heights place it.
+struct Placing
 {
-    const int columns = table->columns();
-    if (columns <= 0 || lastRow < firstRow)
-        return 0;
-    Band &band = ctx.band;
-    const QTextTableFormat format = table->format();
-    const std::vector<int> grid = rtf::gridEdges(format, columns, rtf::twipsOfDocumentUnits(std::max<qreal>(room, 0)));
-    const bool ours = format.hasProperty(rtf::TableRowsProperty);
-    const rtf::Border fallback = rtf::tableBorder(format);
-    const int rows = lastRow - firstRow + 1;
-    const std::size_t tableIndex = band.tables.size();
-    band.tables.push_back({table->objectIndex(), QRectF()});
+    int cell;
+    int row;
+    int rows;
+    qreal needed;
+    qreal top; // the room above its text
+    rtf::CellFormat::Vertical vertical;
+    std::size_t blocks[2], cells[2], tables[2]; // what it holds, as laid out
+};
 
-    // A cell laid out, until the rows' heights place it.
-    struct Placing
+// One table's rows in the band: each cell laid out in its columns, the rows as tall as what
+// their cells need, then each cell's content moved down into its row.
+class TableLayouter
+{
+public:
+    TableLayouter(QTextTable *table, int firstRow, int lastRow, qreal room, int parent, int depth, Context &ctx)
+        : m_table(table)
+        , m_format(table->format())
+        , m_columns(table->columns())
+        , m_firstRow(firstRow)
+        , m_lastRow(lastRow)
+        , m_room(room)
+        , m_parent(parent)
+        , m_depth(depth)
+        , m_ctx(ctx)
+        , m_grid(rtf::gridEdges(m_format, m_columns, rtf::twipsOfDocumentUnits(std::max<qreal>(room, 0))))
+        , m_ours(m_format.hasProperty(rtf::TableRowsProperty))
+        , m_fallback(rtf::tableBorder(m_format))
+        , m_heights(std::size_t(lastRow - firstRow + 1), 0)
     {
-        int cell;
-        int row;
-        int rows;
-        qreal needed;
-        qreal top; // the room above its text
-        rtf::CellFormat::Vertical vertical;
-        std::size_t blocks[2], cells[2], tables[2]; // what it holds, as laid out
-    };
-    std::vector<Placing> placing;
-    std::vector<qreal> heights(std::size_t(rows), 0);
-    qreal left = std::numeric_limits<qreal>::max();
-    qreal right = std::numeric_limits<qreal>::lowest();
-    for (int r = firstRow; r <= lastRow; ++r) {
-        // The band's rows only: a long table keeps thousands.
-        const rtf::RowFormat rowFormat = rtf::rowFormat(format, r);
-        // A row centred or to the right moves as a whole.
-        qreal shift = 0;
-        if (ours && rowFormat.align != rtf::RowFormat::Align::Left) {
-            int first = columns, last = 0;
-            for (int c = 0; c < columns; ++c) {
-                const QTextTableCell cell = table->cellAt(r, c);
-                if (!rtf::CellFormat::of(cell.format()).filler) {
-                    first = std::min(first, cell.column());
-                    last = std::max(last, cell.column() + std::max(1, cell.columnSpan()));
-                }
-            }
-            if (first < last) {
-                const qreal from = units(grid[std::size_t(first)]);
-                const qreal width = units(grid[std::size_t(last)]) - from;
-                shift = (rowFormat.align == rtf::RowFormat::Align::Center ? (room - width) / 2 : room - width) - from;
-            }
-        }
-        const qreal gap = ours ? units(rowFormat.gap) : std::clamp<qreal>(format.cellPadding(), 0, 1000);
-        for (int c = 0; c < columns;) {
-            const QTextTableCell cell = table->cellAt(r, c);
-            const int span = std::max(1, cell.columnSpan());
-            if (cell.row() != r || cell.column() != c) {
-                c = std::max(c + 1, cell.column() + span);
-                continue;
-            }
-            const rtf::CellFormat f = rtf::CellFormat::of(cell.format());
-            const qreal x0 = x + shift + units(grid[std::size_t(c)]);
-            const qreal x1 = x + shift + units(grid[std::size_t(std::min(c + span, columns))]);
-            left = std::min(left, x0);
-            right = std::max(right, x1);
-            Band::Cell box;
-            box.parent = parent;
-            box.depth = depth;
-            box.table = table->objectIndex();
-            box.row = r;
-            box.column = c;
-            for (int side = 0; side < 4; ++side)
-                box.sides[side] = f.filler ? Band::Side() : sideOf(f.borders[std::size_t(side)], fallback);
-            box.background = f.shownBackground();
-            box.filler = f.filler;
-            box.rect = QRectF(x0, 0, x1 - x0, 0);
-            const int index = int(band.cells.size());
-            band.cells.push_back(box);
-
-            Placing p;
-            p.cell = index;
-            p.row = r;
-            p.rows = std::clamp(cell.rowSpan(), 1, lastRow - r + 1);
-            p.vertical = f.vertical;
-            // Text keeps clear of the borders above and below it.
-            p.top = std::max<qreal>(1, box.sides[rtf::CellFormat::Top].width);
-            const qreal bottom = std::max<qreal>(1, box.sides[rtf::CellFormat::Bottom].width);
-            const qreal textRoom = std::max(MinRoom, x1 - x0 - 2 * gap);
-            p.blocks[0] = ctx.placed.size();
-            p.cells[0] = band.cells.size();
-            p.tables[0] = band.tables.size();
-            const qreal content = layOutFlow(cell.begin(), x0 + gap, textRoom, index, depth, ctx);
-            p.blocks[1] = ctx.placed.size();
-            p.cells[1] = band.cells.size();
-            p.tables[1] = band.tables.size();
-            p.needed = p.top + content + bottom;
-            if (p.rows == 1)
-                heights[std::size_t(r - firstRow)] = std::max(heights[std::size_t(r - firstRow)], p.needed);
-            placing.push_back(p);
-            c += span;
-        }
-        // A fixed height (exact, or at least) that the text needs more than is stretched, not
-        // cut: no text of a cell may hide or run into the next row.
-        qreal &height = heights[std::size_t(r - firstRow)];
-        if (ours && rowFormat.height != 0)
-            height = std::max(height, units(std::abs(rowFormat.height)));
     }
+
+    // Its height.
+    qreal layOut(qreal x, qreal y);
+
+private:
+    qreal rowShift(int row, const rtf::RowFormat &rowFormat) const;
+    void layOutRow(int row, qreal x);
+    void layOutCell(const QTextTableCell &cell, int row, int column, qreal x0, qreal x1, qreal gap);
+    void stretchMergedRows();
+    void place(const std::vector<qreal> &tops);
+
+    QTextTable *m_table;
+    const QTextTableFormat m_format;
+    const int m_columns;
+    const int m_firstRow;
+    const int m_lastRow;
+    const qreal m_room;
+    const int m_parent;
+    const int m_depth;
+    Context &m_ctx;
+    const std::vector<int> m_grid;
+    const bool m_ours;
+    const rtf::Border m_fallback;
+    std::vector<Placing> m_placing;
+    std::vector<qreal> m_heights; // of the rows laid out
+    qreal m_left = std::numeric_limits<qreal>::max();
+    qreal m_right = std::numeric_limits<qreal>::lowest();
+};
+
+qreal TableLayouter::layOut(qreal x, qreal y)
+{
+    Band &band = m_ctx.band;
+    const std::size_t tableIndex = band.tables.size();
+    band.tables.push_back({m_table->objectIndex(), QRectF()});
+    for (int r = m_firstRow; r <= m_lastRow; ++r)
+        layOutRow(r, x);
+    stretchMergedRows();
+    std::vector<qreal> tops(m_heights.size() + 1, y);
+    for (std::size_t k = 0; k < m_heights.size(); ++k)
+        tops[k + 1] = tops[k] + m_heights[k];
+    place(tops);
+    qreal left = m_left;
+    qreal right = m_right;
+    if (left > right)
+        left = right = x;
+    band.tables[tableIndex].rect = QRectF(left, y, right - left, tops.back() - y);
+    band.right = std::max(band.right, right);
+    return tops.back() - y;
+}
+
+qreal TableLayouter::rowShift(int row, const rtf::RowFormat &rowFormat) const
+{
+    // A row centred or to the right moves as a whole.
+    if (!m_ours || rowFormat.align == rtf::RowFormat::Align::Left)
+        return 0;
+    int first = m_columns, last = 0;
+    for (int c = 0; c < m_columns; ++c) {
+        const QTextTableCell cell = m_table->cellAt(row, c);
+        if (!rtf::CellFormat::of(cell.format()).filler) {
+            first = std::min(first, cell.column());
+            last = std::max(last, cell.column() + std::max(1, cell.columnSpan()));
+        }
+    }
+    if (first >= last)
+        return 0;
+    const qreal from = units(m_grid[std::size_t(first)]);
+    const qreal width = units(m_grid[std::size_t(last)]) - from;
+    return (rowFormat.align == rtf::RowFormat::Align::Center ? (m_room - width) / 2 : m_room - width) - from;
+}
+
+void TableLayouter::layOutRow(int row, qreal x)
+{
+    // The band's rows only: a long table keeps thousands.
+    const rtf::RowFormat rowFormat = rtf::rowFormat(m_format, row);
+    const qreal shift = rowShift(row, rowFormat);
+    const qreal gap = m_ours ? units(rowFormat.gap) : std::clamp<qreal>(m_format.cellPadding(), 0, 1000);
+    for (int c = 0; c < m_columns;) {
+        const QTextTableCell cell = m_table->cellAt(row, c);
+        const int span = std::max(1, cell.columnSpan());
+        if (cell.row() != row || cell.column() != c) {
+            c = std::max(c + 1, cell.column() + span);
+            continue;
+        }
+        const qreal x0 = x + shift + units(m_grid[std::size_t(c)]);
+        const qreal x1 = x + shift + units(m_grid[std::size_t(std::min(c + span, m_columns))]);
+        layOutCell(cell, row, c, x0, x1, gap);
+        c += span;
+    }
+    // A fixed height (exact, or at least) that the text needs more than is stretched, not
+    // cut: no text of a cell may hide or run into the next row.
+    qreal &height = m_heights[std::size_t(row - m_firstRow)];
+    if (m_ours && rowFormat.height != 0)
+        height = std::max(height, units(std::abs(rowFormat.height)));
+}
+
+void TableLayouter::layOutCell(const QTextTableCell &cell, int row, int column, qreal x0, qreal x1, qreal gap)
+{
+    Band &band = m_ctx.band;
+    const rtf::CellFormat f = rtf::CellFormat::of(cell.format());
+    m_left = std::min(m_left, x0);
+    m_right = std::max(m_right, x1);
+    Band::Cell box;
+    box.parent = m_parent;
+    box.depth = m_depth;
+    box.table = m_table->objectIndex();
+    box.row = row;
+    box.column = column; // cell.column() is a search of the table's cells
+    for (int side = 0; side < 4; ++side)
+        box.sides[side] = f.filler ? Band::Side() : sideOf(f.borders[std::size_t(side)], m_fallback);
+    box.background = f.shownBackground();
+    box.filler = f.filler;
+    box.rect = QRectF(x0, 0, x1 - x0, 0);
+    const int index = int(band.cells.size());
+    band.cells.push_back(box);
+
+    Placing p;
+    p.cell = index;
+    p.row = row;
+    p.rows = std::clamp(cell.rowSpan(), 1, m_lastRow - row + 1);
+    p.vertical = f.vertical;
+    // Text keeps clear of the borders above and below it.
+    p.top = std::max<qreal>(1, box.sides[rtf::CellFormat::Top].width);
+    const qreal bottom = std::max<qreal>(1, box.sides[rtf::CellFormat::Bottom].width);
+    const qreal textRoom = std::max(MinRoom, x1 - x0 - 2 * gap);
+    p.blocks[0] = m_ctx.placed.size();
+    p.cells[0] = band.cells.size();
+    p.tables[0] = band.tables.size();
+    const qreal content = layOutFlow(cell.begin(), x0 + gap, textRoom, index, m_depth, m_ctx);
+    p.blocks[1] = m_ctx.placed.size();
+    p.cells[1] = band.cells.size();
+    p.tables[1] = band.tables.size();
+    p.needed = p.top + content + bottom;
+    qreal &height = m_heights[std::size_t(row - m_firstRow)];
+    if (p.rows == 1)
+        height = std::max(height, p.needed);
+    m_placing.push_back(p);
+}
+
+void TableLayouter::stretchMergedRows()
+{
     // A cell merged down takes from the last of its rows what it needs more.
-    for (const Placing &p : placing) {
+    for (const Placing &p : m_placing) {
         if (p.rows == 1)
             continue;
         qreal sum = 0;
         for (int k = 0; k < p.rows; ++k)
-            sum += heights[std::size_t(p.row - firstRow + k)];
+            sum += m_heights[std::size_t(p.row - m_firstRow + k)];
         if (p.needed > sum)
-            heights[std::size_t(p.row - firstRow + p.rows - 1)] += p.needed - sum;
+            m_heights[std::size_t(p.row - m_firstRow + p.rows - 1)] += p.needed - sum;
     }
-    std::vector<qreal> tops(std::size_t(rows) + 1, y);
-    for (int k = 0; k < rows; ++k)
-        tops[std::size_t(k) + 1] = tops[std::size_t(k)] + heights[std::size_t(k)];
-    for (const Placing &p : placing) {
+}
+
+void TableLayouter::place(const std::vector<qreal> &tops)
+{
+    Band &band = m_ctx.band;
+    for (const Placing &p : m_placing) {
         Band::Cell &box = band.cells[std::size_t(p.cell)];
-        const qreal top = tops[std::size_t(p.row - firstRow)];
+        const qreal top = tops[std::size_t(p.row - m_firstRow)];
         box.rect.setTop(top);
-        box.rect.setHeight(tops[std::size_t(p.row - firstRow + p.rows)] - top);
+        box.rect.setHeight(tops[std::size_t(p.row - m_firstRow + p.rows)] - top);
         qreal free = std::max<qreal>(0, box.rect.height() - p.needed);
         if (p.vertical == rtf::CellFormat::Vertical::Top)
             free = 0;
@@ -200,17 +270,20 @@ qreal layOutTable(QTextTable *table, int firstRow, int lastRow, qreal x, qreal y
             free /= 2;
         const qreal dy = top + p.top + free;
         for (std::size_t k = p.blocks[0]; k < p.blocks[1]; ++k)
-            band.blocks[std::size_t(ctx.placed[k])].origin.ry() += dy;
+            band.blocks[std::size_t(m_ctx.placed[k])].origin.ry() += dy;
         for (std::size_t k = p.cells[0]; k < p.cells[1]; ++k)
             band.cells[k].rect.translate(0, dy);
         for (std::size_t k = p.tables[0]; k < p.tables[1]; ++k)
             band.tables[k].rect.translate(0, dy);
     }
-    if (left > right)
-        left = right = x;
-    band.tables[tableIndex].rect = QRectF(left, y, right - left, tops.back() - y);
-    band.right = std::max(band.right, right);
-    return tops.back() - y;
+}
+
+qreal layOutTable(QTextTable *table, int firstRow, int lastRow, qreal x, qreal y, qreal room, int parent, int depth,
+                  Context &ctx)
+{
+    if (table->columns() <= 0 || lastRow < firstRow)
+        return 0;
+    return TableLayouter(table, firstRow, lastRow, room, parent, depth, ctx).layOut(x, y);
 }
 
 } // namespace

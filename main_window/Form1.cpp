@@ -44,6 +44,23 @@ QWidget *toolSeparator(QToolBar *bar, const char *name, int width = 8)
     return gap;
 }
 
+plat::TToolButton *toolButton(QToolBar *bar, const plat::TImageList &images, const char *name, const char *hint,
+                              int image, int width, bool check = false)
+{
+    auto *b = new plat::TToolButton(bar);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setIcon(images.icon(image));
+    b->setIconSize(QSize(16, 16));
+    if (hint) {
+        b->setToolTip(QString::fromLatin1(hint));
+        b->setAccessibleName(QString::fromLatin1(hint));
+    }
+    b->setCheckButton(check);
+    b->setFixedSize(width, bar->height() - 1);
+    bar->addWidget(b);
+    return b;
+}
+
 QToolBar *designToolBar(QMainWindow *window, const char *name, int height)
 {
     auto *bar = new QToolBar(window);
@@ -71,7 +88,33 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     buildMenus();
     buildToolBars();
     buildRuler();
+    buildClientArea();
+    setUpDialogs();
 
+    // The editor comes first, so it has the focus when the window is first shown.
+    setTabOrder(memo1, ComboBox1);
+    setTabOrder(ComboBox1, Edit1);
+    memo1->setFocus();
+
+    // Outer size 613 x 445 with the usual frame: the client area (with the menu bar inside
+    // it here) keeps the design's 605 x 399 under the menu. Centred on the desktop.
+    resize(ClientWidth, ClientHeight + MainMenu1->sizeHint().height());
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect desk = screen->availableGeometry();
+        move(desk.center() - QPoint(613 / 2, 445 / 2));
+    }
+
+    connectHandlers();
+    paceStatusTimer();
+    setUpSpelling();
+    Timer1->setEnabled(true);
+
+    plat::guarded([this] { FormCreate(); });
+    plat::registerForm(this, [this] { FormActivate(); });
+}
+
+void TForm1::buildClientArea()
+{
     memo1 = new plat::TRichEdit;
     memo1->setObjectName(QStringLiteral("memo1"));
     memo1->setTabChangesFocus(true); // Tab moves on, as in a dialog, and types nothing
@@ -96,7 +139,10 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     Timer1 = new plat::TTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1);
+}
 
+void TForm1::setUpDialogs()
+{
     OpenDialog1.owner = this;
     OpenDialog1.Filter = QStringLiteral("Допустимые типы|*.txt;*.rtf;*.doc;*.htm*|Все файлы|*.*");
     OpenDialog1.HideReadOnly = true;
@@ -108,27 +154,6 @@ TForm1::TForm1(QWidget *parent) : QMainWindow(parent)
     FontDialog1.Font = plat::designFont();
     ColorDialog1.owner = this;
     createFindDialogs();
-
-    // The editor comes first, so it has the focus when the window is first shown.
-    setTabOrder(memo1, ComboBox1);
-    setTabOrder(ComboBox1, Edit1);
-    memo1->setFocus();
-
-    // Outer size 613 x 445 with the usual frame: the client area (with the menu bar inside
-    // it here) keeps the design's 605 x 399 under the menu. Centred on the desktop.
-    resize(ClientWidth, ClientHeight + MainMenu1->sizeHint().height());
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect desk = screen->availableGeometry();
-        move(desk.center() - QPoint(613 / 2, 445 / 2));
-    }
-
-    connectHandlers();
-    paceStatusTimer();
-    setUpSpelling();
-    Timer1->setEnabled(true);
-
-    plat::guarded([this] { FormCreate(); });
-    plat::registerForm(this, [this] { FormActivate(); });
 }
 
 TForm1::~TForm1()
@@ -226,43 +251,46 @@ void TForm1::buildMenus()
 
 void TForm1::buildToolBars()
 {
-    auto button = [this](QToolBar *bar, const char *name, const char *hint, int image,
-                         int width, bool check = false) {
-        auto *b = new plat::TToolButton(bar);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setIcon(ImageList1.icon(image));
-        b->setIconSize(QSize(16, 16));
-        if (hint) {
-            b->setToolTip(QString::fromLatin1(hint));
-            b->setAccessibleName(QString::fromLatin1(hint));
-        }
-        b->setCheckButton(check);
-        b->setFixedSize(width, bar->height() - 1);
-        bar->addWidget(b);
-        return b;
-    };
-
     ToolBar1 = designToolBar(this, "ToolBar1", 23);
     addToolBar(Qt::TopToolBarArea, ToolBar1);
-    ToolButton1 = button(ToolBar1, "ToolButton1", "Create new file", 0, 25);
-    ToolButton2 = button(ToolBar1, "ToolButton2", "Open file", 1, 25);
-    ToolButton3 = button(ToolBar1, "ToolButton3", "Save file", 2, 25);
-    ToolButton4 = button(ToolBar1, "ToolButton4", "Print file", 3, 25);
+    ToolButton1 = toolButton(ToolBar1, ImageList1, "ToolButton1", "Create new file", 0, 25);
+    ToolButton2 = toolButton(ToolBar1, ImageList1, "ToolButton2", "Open file", 1, 25);
+    ToolButton3 = toolButton(ToolBar1, ImageList1, "ToolButton3", "Save file", 2, 25);
+    ToolButton4 = toolButton(ToolBar1, ImageList1, "ToolButton4", "Print file", 3, 25);
     toolSeparator(ToolBar1, "ToolButton5");
-    ToolButton6 = button(ToolBar1, "ToolButton6", "Find text", 15, 25);
+    ToolButton6 = toolButton(ToolBar1, ImageList1, "ToolButton6", "Find text", 15, 25);
     toolSeparator(ToolBar1, "ToolButton7");
-    ToolButton8 = button(ToolBar1, "ToolButton8", "Cut", 5, 25);
-    ToolButton9 = button(ToolBar1, "ToolButton9", "Copy", 6, 25);
-    ToolButton10 = button(ToolBar1, "ToolButton10", "Paste", 7, 25);
-    ToolButton11 = button(ToolBar1, "ToolButton11", "Undo", 4, 25);
+    ToolButton8 = toolButton(ToolBar1, ImageList1, "ToolButton8", "Cut", 5, 25);
+    ToolButton9 = toolButton(ToolBar1, ImageList1, "ToolButton9", "Copy", 6, 25);
+    ToolButton10 = toolButton(ToolBar1, ImageList1, "ToolButton10", "Paste", 7, 25);
+    ToolButton11 = toolButton(ToolBar1, ImageList1, "ToolButton11", "Undo", 4, 25);
     toolSeparator(ToolBar1, "ToolButton26");
-    ToolButton28 = button(ToolBar1, "ToolButton28", "Insert Date/Time", 19, 25);
-    ToolButton27 = button(ToolBar1, "ToolButton27", "Insert symbol", 20, 25);
+    ToolButton28 = toolButton(ToolBar1, ImageList1, "ToolButton28", "Insert Date/Time", 19, 25);
+    ToolButton27 = toolButton(ToolBar1, ImageList1, "ToolButton27", "Insert symbol", 20, 25);
 
     addToolBarBreak(Qt::TopToolBarArea);
     ToolBar2 = designToolBar(this, "ToolBar2", 24);
     addToolBar(Qt::TopToolBarArea, ToolBar2);
 
+    buildFontBoxes();
+    toolSeparator(ToolBar2, "ToolButton17");
+    ToolButton18 = toolButton(ToolBar2, ImageList1, "ToolButton18", "Bold", 8, 23, true);
+    ToolButton19 = toolButton(ToolBar2, ImageList1, "ToolButton19", "Italic", 9, 23, true);
+    ToolButton20 = toolButton(ToolBar2, ImageList1, "ToolButton20", "Underline", 10, 23, true);
+    ToolButton21 = toolButton(ToolBar2, ImageList1, "ToolButton21", "Strikeout", 16, 23, true);
+    toolSeparator(ToolBar2, "ToolButton13");
+    ToolButton14 = toolButton(ToolBar2, ImageList1, "ToolButton14", "Font color", 17, 23);
+    toolSeparator(ToolBar2, "ToolButton15");
+    ToolButton16 = toolButton(ToolBar2, ImageList1, "ToolButton16", "Left align", 11, 23, true);
+    ToolButton22 = toolButton(ToolBar2, ImageList1, "ToolButton22", "Center align", 12, 23, true);
+    ToolButton23 = toolButton(ToolBar2, ImageList1, "ToolButton23", "Right align", 13, 23, true);
+    toolSeparator(ToolBar2, "ToolButton24");
+    ToolButton25 = toolButton(ToolBar2, ImageList1, "ToolButton25", "Markers", 14, 23, true);
+    ToolButton16->setDown(true);
+}
+
+void TForm1::buildFontBoxes()
+{
     ComboBox1 = new QComboBox(ToolBar2);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
     ComboBox1->setEditable(true);
@@ -289,21 +317,6 @@ void TForm1::buildToolBars()
     UpDown1->setAssociate(Edit1);
     UpDown1->setPosition(StartFontSize); // and so the box's text
     ToolBar2->addWidget(UpDown1);
-
-    toolSeparator(ToolBar2, "ToolButton17");
-    ToolButton18 = button(ToolBar2, "ToolButton18", "Bold", 8, 23, true);
-    ToolButton19 = button(ToolBar2, "ToolButton19", "Italic", 9, 23, true);
-    ToolButton20 = button(ToolBar2, "ToolButton20", "Underline", 10, 23, true);
-    ToolButton21 = button(ToolBar2, "ToolButton21", "Strikeout", 16, 23, true);
-    toolSeparator(ToolBar2, "ToolButton13");
-    ToolButton14 = button(ToolBar2, "ToolButton14", "Font color", 17, 23);
-    toolSeparator(ToolBar2, "ToolButton15");
-    ToolButton16 = button(ToolBar2, "ToolButton16", "Left align", 11, 23, true);
-    ToolButton22 = button(ToolBar2, "ToolButton22", "Center align", 12, 23, true);
-    ToolButton23 = button(ToolBar2, "ToolButton23", "Right align", 13, 23, true);
-    toolSeparator(ToolBar2, "ToolButton24");
-    ToolButton25 = button(ToolBar2, "ToolButton25", "Markers", 14, 23, true);
-    ToolButton16->setDown(true);
 }
 
 void TForm1::buildRuler()

@@ -212,6 +212,9 @@ private: // application shell (main_window/)
     static constexpr int StartFontSize = 12;
     void buildMenus();
     void buildToolBars();
+    void buildFontBoxes(); // the font box, the size box and its up-down
+    void buildClientArea(); // the editor, the status line and the timer
+    void setUpDialogs();
     void buildRuler();
     void connectHandlers();
     bool runCloseQuery();

@@ -100,7 +100,16 @@ QStringList FontChooser::styleNames()
 FontChooser::FontChooser(QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Font"));
+    createControls();
+    QDialogButtonBox *buttons = createButtons();
+    sizeControls();
+    layOut(buttons);
+    connectControls();
+    setChoice(QFont(), Qt::black);
+}
 
+void FontChooser::createControls()
+{
     m_faceEdit = new QLineEdit(this);
     m_faceEdit->setObjectName(QStringLiteral("faceEdit"));
     m_faceList = new QListWidget(this);
@@ -137,14 +146,21 @@ FontChooser::FontChooser(QWidget *parent) : QDialog(parent)
     m_sample->setAlignment(Qt::AlignCenter);
     m_sample->setFixedHeight(72);
     m_sample->setMinimumWidth(200);
+}
 
+QDialogButtonBox *FontChooser::createButtons()
+{
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
                                          Qt::Vertical, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
     m_ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    return buttons;
+}
 
+void FontChooser::sizeControls()
+{
     const int listWidth = fontMetrics().averageCharWidth();
     m_faceList->setMinimumWidth(listWidth * 28);
     // Each edit field as wide as the list under it.
@@ -159,7 +175,10 @@ FontChooser::FontChooser(QWidget *parent) : QDialog(parent)
         list->setStyleSheet(QStringLiteral("QListWidget { border: 1px solid palette(mid); padding: 1px; }"
                                            "QListWidget:focus { border: 2px solid palette(highlight); padding: 0px; }"));
     }
+}
 
+void FontChooser::layOut(QDialogButtonBox *buttons)
+{
     auto *lists = new QGridLayout;
     lists->addWidget(labelFor(QStringLiteral("&Font:"), m_faceEdit, this), 0, 0);
     lists->addWidget(labelFor(QStringLiteral("Font st&yle:"), m_styleList, this), 0, 1);
@@ -198,7 +217,10 @@ FontChooser::FontChooser(QWidget *parent) : QDialog(parent)
                         m_underline, m_color, m_ok, buttons->button(QDialogButtonBox::Cancel)};
     for (size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
+}
 
+void FontChooser::connectControls()
+{
     // A list's field follows the entry the user chooses, not the list's cursor: a list that
     // takes the focus puts its cursor on its first entry, which chooses nothing.
     auto follow = [this](QListWidget *list, QLineEdit *field) {
@@ -220,8 +242,6 @@ FontChooser::FontChooser(QWidget *parent) : QDialog(parent)
     for (QCheckBox *box : {m_strikeOut, m_underline})
         connect(box, &QCheckBox::toggled, this, &FontChooser::updateSample);
     connect(m_color, &QComboBox::currentIndexChanged, this, &FontChooser::updateSample);
-
-    setChoice(QFont(), Qt::black);
 }
 
 void FontChooser::setChoice(const QFont &font, const QColor &color)

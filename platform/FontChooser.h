@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -40,6 +41,13 @@ public:
     void accept() override;
 
 private:
+    // The constructor's steps, in this order.
+    void createControls();
+    QDialogButtonBox *createButtons();
+    void sizeControls();
+    void layOut(QDialogButtonBox *buttons);
+    void connectControls();
+
     void faceEdited(const QString &text);
     void sizeEdited(const QString &text);
     void updateSample();

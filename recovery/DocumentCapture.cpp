@@ -31,6 +31,131 @@ QTextFormat ownCopy(const QTextFormat &shared)
 
 } // namespace
 
+// Puts a snapshot's paragraphs into a document, each into the cells it stands in: the
+// tables open where the paragraphs are put, from the outermost in, and are merged at the
+// end. A paragraph goes into the cursor's own one when fresh (the document's first, a
+// cell's first, the one after a table).
+class Snapshot::Rebuilder
+{
+public:
+    Rebuilder(const Snapshot &snapshot, QTextDocument *document)
+        : m_snapshot(snapshot)
+        , m_cursor(document)
+        , m_editBlock(m_cursor)
+    {
+        m_formats.reserve(size_t(snapshot.m_formats.size()));
+        for (const QTextFormat &format : snapshot.m_formats)
+            m_formats.push_back(ownCopy(format));
+    }
+
+    void put(const Paragraph &paragraph);
+    void mergeCells();
+
+private:
+    QTextFormat formatAt(int index) const
+    {
+        return index >= 0 && size_t(index) < m_formats.size() ? m_formats[size_t(index)] : QTextFormat();
+    }
+    void enter(QTextTable *table, const Place &place)
+    {
+        m_cursor = table->cellAt(place.row, place.column).firstCursorPosition();
+        m_fresh = true;
+    }
+    void openCells(const Paragraph &paragraph);
+    void putBlock(const Paragraph &paragraph);
+
+    struct Open
+    {
+        QTextTable *table;
+        Place place;
+    };
+    struct Merge
+    {
+        QTextTable *table;
+        int row, column, rows, columns;
+    };
+    const Snapshot &m_snapshot;
+    std::vector<QTextFormat> m_formats;
+    QHash<int, QTextList *> m_lists;
+    QTextCursor m_cursor;
+    const rtf::EditBlock m_editBlock;
+    std::vector<Open> m_open;
+    std::vector<Merge> m_merges;
+    bool m_fresh = true;
+};
+
+void Snapshot::Rebuilder::put(const Paragraph &paragraph)
+{
+    openCells(paragraph);
+    putBlock(paragraph);
+    qsizetype at = 0;
+    for (const Run &run : paragraph.runs) {
+        m_cursor.insertText(paragraph.text.sliced(at, run.length), formatAt(run.format).toCharFormat());
+        at += run.length;
+    }
+}
+
+void Snapshot::Rebuilder::openCells(const Paragraph &paragraph)
+{
+    std::size_t same = 0;
+    while (same < m_open.size() && same < std::size_t(paragraph.cells.size())
+           && m_open[same].place.table == paragraph.cells[qsizetype(same)].table)
+        ++same;
+    while (m_open.size() > same) {
+        m_cursor.setPosition(m_open.back().table->lastPosition() + 1);
+        m_open.pop_back();
+        m_fresh = true;
+    }
+    if (same > 0 && !(m_open[same - 1].place == paragraph.cells[qsizetype(same - 1)])) {
+        m_open[same - 1].place = paragraph.cells[qsizetype(same - 1)];
+        enter(m_open[same - 1].table, m_open[same - 1].place);
+    }
+    for (qsizetype level = qsizetype(same); level < paragraph.cells.size(); ++level) {
+        const Place &place = paragraph.cells[level];
+        const auto shape = m_snapshot.m_tables.constFind(place.table);
+        if (shape == m_snapshot.m_tables.constEnd() || shape->rows <= 0 || shape->columns <= 0)
+            break; // a table no longer known: its paragraphs stay where they are
+        QTextTable *table = m_cursor.insertTable(shape->rows, shape->columns, ownCopy(shape->format).toTableFormat());
+        m_open.push_back({table, place});
+        enter(table, place);
+    }
+}
+
+void Snapshot::Rebuilder::putBlock(const Paragraph &paragraph)
+{
+    QTextBlockFormat blockFormat = formatAt(paragraph.format).toBlockFormat();
+    const int list = blockFormat.objectIndex();
+    blockFormat.clearProperty(QTextFormat::ObjectIndex);
+    QTextCharFormat charFormat = formatAt(paragraph.charFormat).toCharFormat();
+    if (m_fresh && !m_open.empty()) {
+        // A cell's first paragraph: its format is the cell's, its spans made by merging.
+        const int rows = charFormat.tableCellRowSpan(), columns = charFormat.tableCellColumnSpan();
+        if (rows > 1 || columns > 1)
+            m_merges.push_back({m_open.back().table, m_open.back().place.row, m_open.back().place.column, rows, columns});
+        charFormat.clearProperty(QTextFormat::TableCellRowSpan);
+        charFormat.clearProperty(QTextFormat::TableCellColumnSpan);
+    }
+    if (m_fresh) {
+        m_cursor.setBlockFormat(blockFormat);
+        m_cursor.setBlockCharFormat(charFormat);
+        m_fresh = false;
+    } else {
+        m_cursor.insertBlock(blockFormat, charFormat);
+    }
+    if (list >= 0 && m_snapshot.m_lists.contains(list)) {
+        if (QTextList *made = m_lists.value(list))
+            made->add(m_cursor.block());
+        else
+            m_lists.insert(list, m_cursor.createList(ownCopy(m_snapshot.m_lists.value(list)).toListFormat()));
+    }
+}
+
+void Snapshot::Rebuilder::mergeCells()
+{
+    for (const Merge &m : m_merges)
+        m.table->mergeCells(m.row, m.column, m.rows, m.columns);
+}
+
 std::unique_ptr<QTextDocument> Snapshot::rebuild() const
 {
     auto document = std::make_unique<QTextDocument>();
@@ -38,94 +163,10 @@ std::unique_ptr<QTextDocument> Snapshot::rebuild() const
     QFont font;
     font.fromString(m_defaultFont);
     document->setDefaultFont(font);
-
-    std::vector<QTextFormat> formats;
-    formats.reserve(size_t(m_formats.size()));
-    for (const QTextFormat &format : m_formats)
-        formats.push_back(ownCopy(format));
-    auto formatAt = [&](int index) {
-        return index >= 0 && size_t(index) < formats.size() ? formats[size_t(index)] : QTextFormat();
-    };
-    QHash<int, QTextList *> lists;
-
-    QTextCursor cursor(document.get());
-    const rtf::EditBlock block(cursor);
-    // The tables open where the paragraphs are put, from the outermost in; a paragraph put
-    // into the cursor's own one when fresh (the document's first, a cell's first, the one
-    // after a table).
-    struct Open
-    {
-        QTextTable *table;
-        Place place;
-    };
-    std::vector<Open> open;
-    struct Merge
-    {
-        QTextTable *table;
-        int row, column, rows, columns;
-    };
-    std::vector<Merge> merges;
-    bool fresh = true;
-    const auto enter = [&](QTextTable *table, const Place &place) {
-        cursor = table->cellAt(place.row, place.column).firstCursorPosition();
-        fresh = true;
-    };
-    for (const auto &paragraph : m_paragraphs) {
-        std::size_t same = 0;
-        while (same < open.size() && same < std::size_t(paragraph->cells.size())
-               && open[same].place.table == paragraph->cells[qsizetype(same)].table)
-            ++same;
-        while (open.size() > same) {
-            cursor.setPosition(open.back().table->lastPosition() + 1);
-            open.pop_back();
-            fresh = true;
-        }
-        if (same > 0 && !(open[same - 1].place == paragraph->cells[qsizetype(same - 1)])) {
-            open[same - 1].place = paragraph->cells[qsizetype(same - 1)];
-            enter(open[same - 1].table, open[same - 1].place);
-        }
-        for (qsizetype level = qsizetype(same); level < paragraph->cells.size(); ++level) {
-            const Place &place = paragraph->cells[level];
-            const auto shape = m_tables.constFind(place.table);
-            if (shape == m_tables.constEnd() || shape->rows <= 0 || shape->columns <= 0)
-                break; // a table no longer known: its paragraphs stay where they are
-            QTextTable *table = cursor.insertTable(shape->rows, shape->columns, ownCopy(shape->format).toTableFormat());
-            open.push_back({table, place});
-            enter(table, place);
-        }
-        QTextBlockFormat blockFormat = formatAt(paragraph->format).toBlockFormat();
-        const int list = blockFormat.objectIndex();
-        blockFormat.clearProperty(QTextFormat::ObjectIndex);
-        QTextCharFormat charFormat = formatAt(paragraph->charFormat).toCharFormat();
-        if (fresh && !open.empty()) {
-            // A cell's first paragraph: its format is the cell's, its spans made by merging.
-            const int rows = charFormat.tableCellRowSpan(), columns = charFormat.tableCellColumnSpan();
-            if (rows > 1 || columns > 1)
-                merges.push_back({open.back().table, open.back().place.row, open.back().place.column, rows, columns});
-            charFormat.clearProperty(QTextFormat::TableCellRowSpan);
-            charFormat.clearProperty(QTextFormat::TableCellColumnSpan);
-        }
-        if (fresh) {
-            cursor.setBlockFormat(blockFormat);
-            cursor.setBlockCharFormat(charFormat);
-            fresh = false;
-        } else {
-            cursor.insertBlock(blockFormat, charFormat);
-        }
-        if (list >= 0 && m_lists.contains(list)) {
-            if (QTextList *made = lists.value(list))
-                made->add(cursor.block());
-            else
-                lists.insert(list, cursor.createList(ownCopy(m_lists.value(list)).toListFormat()));
-        }
-        qsizetype at = 0;
-        for (const Run &run : paragraph->runs) {
-            cursor.insertText(paragraph->text.sliced(at, run.length), formatAt(run.format).toCharFormat());
-            at += run.length;
-        }
-    }
-    for (const Merge &m : merges)
-        m.table->mergeCells(m.row, m.column, m.rows, m.columns);
+    Rebuilder rebuilder(*this, document.get());
+    for (const auto &paragraph : m_paragraphs)
+        rebuilder.put(*paragraph);
+    rebuilder.mergeCells();
     m_parts.applyTo(document.get());
     return document;
 }

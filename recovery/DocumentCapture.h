@@ -34,6 +34,7 @@ public:
 
 private:
     friend class DocumentCapture;
+    class Rebuilder;
     struct Run
     {
         int length;

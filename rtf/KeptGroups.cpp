@@ -100,6 +100,18 @@ public:
         m_lead = -1;
         delimit = false;
     }
+    // Text: its 8-bit characters as \uN, the rest as it came.
+    void text(std::string_view text, bool &delimit)
+    {
+        for (const char c : text) {
+            if (byte(static_cast<unsigned char>(c), delimit))
+                continue;
+            if (delimit)
+                m_out.append(' ');
+            delimit = false;
+            m_out.append(c);
+        }
+    }
 
 private:
     Buffer &m_out;
@@ -108,6 +120,30 @@ private:
     std::vector<int> m_uc{1};
     std::vector<bool> m_bytes{false};
 };
+
+// A word, its font or colour renumbered; binary data after \bin with it. Whether text after
+// it needs a space.
+bool writeWord(const Token &t, Tokenizer &tokens, Buffer &out, const Renumber &renumber)
+{
+    out.append('\\');
+    out.append(t.name.data(), qsizetype(t.name.size()));
+    if (!t.hasParameter)
+        return true;
+    int value = t.parameter;
+    if (renumber && (namesFont(t.name) || namesColor(t.name)))
+        value = renumber(t.name, value);
+    const QByteArray number = QByteArray::number(value);
+    out.append(number.constData(), number.size());
+    if (t.name == "bin" && value > 0) {
+        // Binary bytes follow the word's one space.
+        if (const std::optional<std::string_view> bytes = tokens.takeBinary(std::size_t(value))) {
+            out.append(' ');
+            out.append(bytes->data(), qsizetype(bytes->size()));
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -140,28 +176,10 @@ void rewriteGroup(std::string_view rtf, Buffer &out, const Renumber &renumber, D
             out.append('}');
             characters.close();
             break;
-        case Token::ControlWord: {
-            out.append('\\');
-            out.append(t.name.data(), qsizetype(t.name.size()));
-            delimit = true;
+        case Token::ControlWord:
             characters.word(t.name, t.hasParameter, t.parameter, first);
-            if (!t.hasParameter)
-                break;
-            int value = t.parameter;
-            if (renumber && (namesFont(t.name) || namesColor(t.name)))
-                value = renumber(t.name, value);
-            const QByteArray number = QByteArray::number(value);
-            out.append(number.constData(), number.size());
-            if (t.name == "bin" && value > 0) {
-                // Binary bytes follow the word's one space.
-                if (const std::optional<std::string_view> bytes = tokens.takeBinary(std::size_t(value))) {
-                    out.append(' ');
-                    out.append(bytes->data(), qsizetype(bytes->size()));
-                    delimit = false;
-                }
-            }
+            delimit = writeWord(t, tokens, out, renumber);
             break;
-        }
         case Token::ControlSymbol:
             out.append('\\');
             out.append(t.symbol);
@@ -172,18 +190,10 @@ void rewriteGroup(std::string_view rtf, Buffer &out, const Renumber &renumber, D
             break;
         }
         case Token::Text:
-            if (!characters.active()) {
+            if (characters.active())
+                characters.text(t.text, delimit);
+            else
                 out.append(t.text.data(), qsizetype(t.text.size()));
-                break;
-            }
-            for (const char c : t.text) {
-                if (characters.byte(static_cast<unsigned char>(c), delimit))
-                    continue;
-                if (delimit)
-                    out.append(' ');
-                delimit = false;
-                out.append(c);
-            }
             break;
         case Token::End:
             break;

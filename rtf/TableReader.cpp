@@ -414,8 +414,41 @@ void TableReader::putRows(QTextCursor &cursor, std::vector<PlacedRow> &rows, boo
     std::sort(grid.begin(), grid.end());
     grid.erase(std::unique(grid.begin(), grid.end()), grid.end());
     const int columns = int(grid.size()) - 1;
-    const auto column = [&](int edge) { return int(std::lower_bound(grid.begin(), grid.end(), edge) - grid.begin()); };
+    const std::vector<RowFormat> formats = placeCells(rows, grid);
 
+    if (fresh) {
+        QTextBlockFormat gap = cursor.blockFormat();
+        gap.setProperty(TableGapProperty, true);
+        cursor.setBlockFormat(gap);
+    }
+    QTextTableFormat format;
+    format.setBorder(0);
+    format.setCellSpacing(0);
+    format.setCellPadding(0);
+    format.setMargin(0);
+    setGridEdges(format, grid);
+    setRowFormats(format, formats);
+    int headers = 0;
+    while (headers < int(formats.size()) && formats[std::size_t(headers)].header)
+        ++headers;
+    if (headers > 0)
+        format.setHeaderRowCount(headers);
+    QTextTable *table = cursor.insertTable(int(rows.size()), columns, format);
+
+    std::vector<Merge> merges;
+    for (int r = 0; r < int(rows.size()); ++r) {
+        putFillers(table, r, rows[std::size_t(r)], columns, merges);
+        putRowCells(table, r, rows, merges);
+    }
+    mergeDown(table, rows, merges);
+    for (const Merge &m : merges)
+        table->mergeCells(m.row, m.column, m.rows, m.columns);
+    cursor.setPosition(table->lastPosition() + 1);
+}
+
+std::vector<RowFormat> TableReader::placeCells(std::vector<PlacedRow> &rows, const std::vector<int> &grid)
+{
+    const auto column = [&](int edge) { return int(std::lower_bound(grid.begin(), grid.end(), edge) - grid.begin()); };
     // Each row's cells in the grid; a cell joined to the one before (\clmrg after \clmgf)
     // takes its place and its content.
     std::vector<RowFormat> formats;
@@ -440,76 +473,62 @@ void TableReader::putRows(QTextCursor &cursor, std::vector<PlacedRow> &rows, boo
             row.cells.push_back(cell);
         }
     }
+    return formats;
+}
 
-    if (fresh) {
-        QTextBlockFormat gap = cursor.blockFormat();
-        gap.setProperty(TableGapProperty, true);
-        cursor.setBlockFormat(gap);
+void TableReader::putFillers(QTextTable *table, int r, const PlacedRow &row, int columns, std::vector<Merge> &merges)
+{
+    // Where the row leaves the grid uncovered, filler cells.
+    std::vector<std::pair<int, int>> fillers;
+    const int first = row.cells.empty() ? columns : row.cells.front().first;
+    const int last = row.cells.empty() ? columns : row.cells.back().last;
+    if (first > 0)
+        fillers.emplace_back(0, first);
+    if (last < columns)
+        fillers.emplace_back(last, columns);
+    for (const auto &[from, to] : fillers) {
+        QTextTableCell cell = table->cellAt(r, from);
+        QTextCharFormat f = cell.format();
+        CellFormat filler;
+        filler.filler = true;
+        filler.applyTo(f);
+        cell.setFormat(f);
+        if (to - from > 1)
+            merges.push_back({r, from, 1, to - from});
     }
-    QTextTableFormat format;
-    format.setBorder(0);
-    format.setCellSpacing(0);
-    format.setCellPadding(0);
-    format.setMargin(0);
-    setGridEdges(format, grid);
-    setRowFormats(format, formats);
-    int headers = 0;
-    while (headers < int(formats.size()) && formats[std::size_t(headers)].header)
-        ++headers;
-    if (headers > 0)
-        format.setHeaderRowCount(headers);
-    QTextTable *table = cursor.insertTable(int(rows.size()), columns, format);
+}
 
-    struct Merge
-    {
-        int row, column, rows, columns;
-    };
-    std::vector<Merge> merges;
-    for (int r = 0; r < int(rows.size()); ++r) {
-        PlacedRow &row = rows[std::size_t(r)];
-        const RowDef &def = row.row->def;
-        // Where the row leaves the grid uncovered, filler cells.
-        std::vector<std::pair<int, int>> fillers;
-        const int first = row.cells.empty() ? columns : row.cells.front().first;
-        const int last = row.cells.empty() ? columns : row.cells.back().last;
-        if (first > 0)
-            fillers.emplace_back(0, first);
-        if (last < columns)
-            fillers.emplace_back(last, columns);
-        for (const auto &[from, to] : fillers) {
-            QTextTableCell cell = table->cellAt(r, from);
-            QTextCharFormat f = cell.format();
-            CellFormat filler;
-            filler.filler = true;
-            filler.applyTo(f);
-            cell.setFormat(f);
-            if (to - from > 1)
-                merges.push_back({r, from, 1, to - from});
-        }
-        for (std::size_t i = 0; i < row.cells.size(); ++i) {
-            const PlacedCell &placed = row.cells[i];
-            QTextTableCell cell = table->cellAt(r, placed.first);
-            QTextCursor at = cell.firstCursorPosition();
-            putContent(at, *placed.content);
-            CellFormat own = placed.def ? placed.def->format : CellFormat();
-            own.mergedAcross = placed.joined;
-            // The row's borders stand for the cells' own where these give none.
-            const auto fallback = [&](int side, int rowSide) {
-                Border &b = own.borders[std::size_t(side)];
-                if (!b.present())
-                    b = def.rowBorders[std::size_t(rowSide)];
-            };
-            fallback(CellFormat::Top, r == 0 ? 0 : 4);
-            fallback(CellFormat::Bottom, r + 1 == int(rows.size()) ? 2 : 4);
-            fallback(CellFormat::Left, i == 0 ? 1 : 5);
-            fallback(CellFormat::Right, i + 1 == row.cells.size() ? 3 : 5);
-            QTextCharFormat f = cell.format();
-            own.applyTo(f);
-            cell.setFormat(f);
-            if (placed.last - placed.first > 1)
-                merges.push_back({r, placed.first, 1, placed.last - placed.first});
-        }
+void TableReader::putRowCells(QTextTable *table, int r, std::vector<PlacedRow> &rows, std::vector<Merge> &merges)
+{
+    PlacedRow &row = rows[std::size_t(r)];
+    const RowDef &def = row.row->def;
+    for (std::size_t i = 0; i < row.cells.size(); ++i) {
+        const PlacedCell &placed = row.cells[i];
+        QTextTableCell cell = table->cellAt(r, placed.first);
+        QTextCursor at = cell.firstCursorPosition();
+        putContent(at, *placed.content);
+        CellFormat own = placed.def ? placed.def->format : CellFormat();
+        own.mergedAcross = placed.joined;
+        // The row's borders stand for the cells' own where these give none.
+        const auto fallback = [&](int side, int rowSide) {
+            Border &b = own.borders[std::size_t(side)];
+            if (!b.present())
+                b = def.rowBorders[std::size_t(rowSide)];
+        };
+        fallback(CellFormat::Top, r == 0 ? 0 : 4);
+        fallback(CellFormat::Bottom, r + 1 == int(rows.size()) ? 2 : 4);
+        fallback(CellFormat::Left, i == 0 ? 1 : 5);
+        fallback(CellFormat::Right, i + 1 == row.cells.size() ? 3 : 5);
+        QTextCharFormat f = cell.format();
+        own.applyTo(f);
+        cell.setFormat(f);
+        if (placed.last - placed.first > 1)
+            merges.push_back({r, placed.first, 1, placed.last - placed.first});
     }
+}
+
+void TableReader::mergeDown(QTextTable *table, const std::vector<PlacedRow> &rows, std::vector<Merge> &merges)
+{
     // Cells merged down (\clvmgf, then \clvmrg in the same place in the rows below); a
     // merge that points at no cell leaves the cell as it is.
     for (int r = 0; r < int(rows.size()); ++r) {
@@ -542,9 +561,6 @@ void TableReader::putRows(QTextCursor &cursor, std::vector<PlacedRow> &rows, boo
             }
         }
     }
-    for (const Merge &m : merges)
-        table->mergeCells(m.row, m.column, m.rows, m.columns);
-    cursor.setPosition(table->lastPosition() + 1);
 }
 
 void TableReader::putContent(QTextCursor &cursor, CellBuild &cell)

@@ -17,6 +17,7 @@
 #include <vector>
 
 class QTextCursor;
+class QTextTable;
 
 // The document's tables: the words that define rows and cells, and the paragraphs of the
 // cells, kept until a table is complete and then put into the document. Internal to the
@@ -158,6 +159,15 @@ private:
     std::vector<int> rowEdges(const RowBuild &row) const;
     void put(QTextCursor &cursor, TableBuild &table, bool fresh);
     void putRows(QTextCursor &cursor, std::vector<PlacedRow> &rows, bool fresh);
+    // The rows' cells in the grid, those merged across joined to the first; the rows' formats.
+    static std::vector<RowFormat> placeCells(std::vector<PlacedRow> &rows, const std::vector<int> &grid);
+    struct Merge
+    {
+        int row, column, rows, columns;
+    };
+    static void putFillers(QTextTable *table, int r, const PlacedRow &row, int columns, std::vector<Merge> &merges);
+    void putRowCells(QTextTable *table, int r, std::vector<PlacedRow> &rows, std::vector<Merge> &merges);
+    static void mergeDown(QTextTable *table, const std::vector<PlacedRow> &rows, std::vector<Merge> &merges);
     void putContent(QTextCursor &cursor, CellBuild &cell);
 
     ReadState &m_state;

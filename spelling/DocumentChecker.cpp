@@ -144,37 +144,49 @@ void DocumentChecker::contentsChanged(int from, int removed, int added)
         return;
     }
 
-    // What the old paragraphs held, in positions of the document as it is now: the marks
-    // outside the change, and what was still to check, with the change itself.
-    struct Span
-    {
-        int from, to;
-    };
-    std::vector<Mark> kept;
-    std::vector<Span> dirty{{from, from + added}};
+    const Touched touched = takeTouched(b0, oldCount, first.position(), from, removed, added);
+    std::vector<Paragraph> fresh = remade(first, newCount, touched);
+    // The paragraphs after the change move once, if their number changed.
+    if (newCount > oldCount)
+        m_paragraphs.insert(m_paragraphs.begin() + b0 + oldCount, std::size_t(newCount - oldCount), Paragraph());
+    else if (newCount < oldCount)
+        m_paragraphs.erase(m_paragraphs.begin() + b0 + newCount, m_paragraphs.begin() + b0 + oldCount);
+    std::move(fresh.begin(), fresh.end(), m_paragraphs.begin() + b0);
+    m_scanFrom = std::min(m_scanFrom, b0);
+    schedule();
+}
+
+DocumentChecker::Touched DocumentChecker::takeTouched(int firstBlock, int count, int position, int from,
+                                                      int removed, int added)
+{
+    Touched touched;
+    touched.dirty.push_back({from, from + added});
     const int shift = added - removed;
     const auto mapStart = [&](int p) { return p <= from ? p : p >= from + removed ? p + shift : from; };
     const auto mapEnd = [&](int p) { return p <= from ? p : p >= from + removed ? p + shift : from + added; };
-    int position = first.position();
-    for (int j = b0; j < b0 + oldCount; ++j) {
+    for (int j = firstBlock; j < firstBlock + count; ++j) {
         Paragraph &p = m_paragraphs[std::size_t(j)];
         for (const Mark &m : p.marks) {
             const int start = position + m.start;
             if (start + m.length <= from)
-                kept.push_back({start, m.length});
+                touched.kept.push_back({start, m.length});
             else if (start >= from + removed)
-                kept.push_back({start + shift, m.length});
+                touched.kept.push_back({start + shift, m.length});
         }
         if (p.dirty()) {
-            dirty.push_back({mapStart(position + p.dirtyFrom), mapEnd(position + p.dirtyTo)});
+            touched.dirty.push_back({mapStart(position + p.dirtyFrom), mapEnd(position + p.dirtyTo)});
             --m_dirty;
         }
         position += p.length + 1;
     }
+    return touched;
+}
 
-    std::vector<Paragraph> fresh(static_cast<std::size_t>(newCount));
+std::vector<DocumentChecker::Paragraph> DocumentChecker::remade(QTextBlock block, int count, const Touched &touched)
+{
+    std::vector<Paragraph> fresh(static_cast<std::size_t>(count));
+    const std::vector<Mark> &kept = touched.kept;
     std::size_t next = 0;
-    QTextBlock block = first;
     for (Paragraph &p : fresh) {
         const int start = block.position();
         p.length = block.length() - 1;
@@ -185,20 +197,13 @@ void DocumentChecker::contentsChanged(int from, int removed, int added)
             p.marks.push_back({kept[next].start - start, kept[next].length});
             ++next;
         }
-        for (const Span &s : dirty) {
+        for (const Span &s : touched.dirty) {
             if (s.from <= end && s.to >= start)
                 setDirty(p, s.from - start, s.to - start);
         }
         block = block.next();
     }
-    // The paragraphs after the change move once, if their number changed.
-    if (newCount > oldCount)
-        m_paragraphs.insert(m_paragraphs.begin() + b0 + oldCount, std::size_t(newCount - oldCount), Paragraph());
-    else if (newCount < oldCount)
-        m_paragraphs.erase(m_paragraphs.begin() + b0 + newCount, m_paragraphs.begin() + b0 + oldCount);
-    std::move(fresh.begin(), fresh.end(), m_paragraphs.begin() + b0);
-    m_scanFrom = std::min(m_scanFrom, b0);
-    schedule();
+    return fresh;
 }
 
 void DocumentChecker::schedule()

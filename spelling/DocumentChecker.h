@@ -86,6 +86,20 @@ private:
     void rebuild();
     void clear();
     void contentsChanged(int from, int removed, int added);
+    // What the paragraphs an edit touched held, in positions of the document as it is now:
+    // the marks outside the edit, and what was still to check, with the edit itself.
+    struct Span
+    {
+        int from, to;
+    };
+    struct Touched
+    {
+        std::vector<Mark> kept;
+        std::vector<Span> dirty;
+    };
+    Touched takeTouched(int firstBlock, int count, int position, int from, int removed, int added);
+    // The paragraphs from block on, with those marks and what is to check.
+    std::vector<Paragraph> remade(QTextBlock block, int count, const Touched &touched);
     void setDirty(Paragraph &p, int from, int to);
     void schedule();
     void slice();

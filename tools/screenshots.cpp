@@ -236,35 +236,29 @@ void captureSecondary(QAction *command, QWidget *window, const QString &name,
     waitFor([] { return Form1->isActiveWindow(); }, 2000);
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// The main window with the sample document, its text checked; false when it did not come up.
+bool showMainWindow(const QString &document)
 {
-    plat::TApplication app(argc, argv);
-    plat::initApplication();
-    const QStringList args = QApplication::arguments().mid(1);
-    if (args.size() != 2 && args.size() != 3) {
-        std::fprintf(stderr, "usage: vemra_screenshots <output folder> <sample document> [document with objects]\n");
-        return 2;
-    }
-    outDir = args.at(0);
-    QDir().mkpath(outDir);
-
-    CreateWindowSet({args.at(1)});
+    CreateWindowSet({document});
     Form1->show();
     waitFor([] { return Form1->windowHandle() && Form1->windowHandle()->isExposed(); });
     // With no window manager nothing hands out the focus; ask for it.
     Form1->activateWindow();
     if (!waitFor([] { return Form1->isActiveWindow() && Form1->FontListFilled; })) {
         std::fprintf(stderr, "the main window did not come up\n");
-        return 1;
+        return false;
     }
     // The caret in the first line, so the bars show its formatting; the text checked.
     Form1->memo1->setSelStart(3);
     Form1->Spelling()->waitForDictionaries();
     waitFor([] { return Form1->Spelling()->checker().complete(); });
     shoot(Form1, QStringLiteral("main-window"));
+    return true;
+}
 
+// The menus and the secondary windows.
+void captureMenus()
+{
     captureMenu(Form1->File1, QStringLiteral("menu-file"));
     captureMenu(Form1->Eidt1, QStringLiteral("menu-edit"));
     captureMenu(Form1->Format1, QStringLiteral("menu-format"), Form1->Alignment1);
@@ -282,7 +276,11 @@ int main(int argc, char **argv)
     captureSecondary(Form1->Goto1, Goto_dialog, QStringLiteral("go-to"),
                      [] { fillLineEdits(Goto_dialog, {QStringLiteral("3")}); });
     captureSecondary(Form1->About1, Form3, QStringLiteral("about"));
+}
 
+// The common dialogs, each as its command opens it.
+void captureDialogs()
+{
     const struct { QAction *action; const char *name; QStringList typed; } dialogs[] = {
         {Form1->Open1, "open", {}},
         {Form1->Saveas1, "save-as", {QStringLiteral("letter")}},
@@ -311,7 +309,11 @@ int main(int argc, char **argv)
         doc::PrintProgress progress(job, Form1);
         capture(QStringLiteral("print-progress"), [&job] { job.run(); });
     }
+}
 
+// A table, the questions and messages, and (when given) the document with objects.
+void captureDocuments(const QString &objectsDocument)
+{
     // A document holding a table, the caret in one of its cells.
     Form1->memo1->Lines().LoadFromFile(QStringLiteral("tables.rtf"));
     Form1->memo1->setSelStart(80);
@@ -336,15 +338,34 @@ int main(int argc, char **argv)
     }
 
     // Pictures, links and notes, in a document of their own.
-    if (args.size() == 3) {
-        Form1->memo1->Lines().LoadFromFile(args.at(2));
+    if (!objectsDocument.isEmpty()) {
+        Form1->memo1->Lines().LoadFromFile(objectsDocument);
         Form1->memo1->finishLayout();
         // Pictures decoded in the background show before the picture is taken.
         waitFor([] { return Form1->memo1->picturesPending() == 0; });
         Form1->memo1->setSelStart(0);
         shoot(Form1, QStringLiteral("objects"));
     }
+}
 
+} // namespace
+
+int main(int argc, char **argv)
+{
+    plat::TApplication app(argc, argv);
+    plat::initApplication();
+    const QStringList args = QApplication::arguments().mid(1);
+    if (args.size() != 2 && args.size() != 3) {
+        std::fprintf(stderr, "usage: vemra_screenshots <output folder> <sample document> [document with objects]\n");
+        return 2;
+    }
+    outDir = args.at(0);
+    QDir().mkpath(outDir);
+    if (!showMainWindow(args.at(1)))
+        return 1;
+    captureMenus();
+    captureDialogs();
+    captureDocuments(args.size() == 3 ? args.at(2) : QString());
     Form1->memo1->setModified(false);
     DestroyWindowSet();
     return failures == 0 ? 0 : 1;

@@ -94,20 +94,15 @@ double percentile(std::vector<double> values, double share)
 
 // Types a key every 50 ms for the given time into the middle of the document, posted as a
 // keyboard's keys are, with copies kept (every interval) or not.
-void TypingLarge(benchmark::State &state)
+// The large text in an editor of a window's size, the caret in its middle.
+void openLarge(plat::TRichEdit &edit, const QString &path)
 {
-    const bool keepCopies = state.range(0) == 1;
-    const std::chrono::milliseconds interval(state.range(1));
-    const int seconds = int(state.range(2));
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("large.txt"));
     {
         QFile file(path);
         const QByteArray text = largeText();
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
             qFatal("cannot write %s", qPrintable(path));
     }
-    plat::TRichEdit edit;
     edit.setWordWrap(true);
     edit.setFixedSize(600, 400);
     edit.show();
@@ -117,6 +112,49 @@ void TypingLarge(benchmark::State &state)
     middle.setPosition(edit.document()->characterCount() / 2);
     edit.setTextCursor(middle);
     QApplication::processEvents();
+}
+
+// Types a key every 50 ms for that long; how long each key waited for its handler, in ms.
+std::vector<double> typeInto(plat::TRichEdit &edit, int seconds)
+{
+    std::vector<double> waits;
+    QElapsedTimer posted;
+    bool pending = false;
+    QTimer typist;
+    typist.setInterval(50);
+    typist.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&typist, &QTimer::timeout, [&] {
+        if (pending)
+            return;
+        pending = true;
+        posted.start();
+        // The first handler the key meets measures how long it waited.
+        QTimer::singleShot(0, &edit, [&] {
+            waits.push_back(posted.nsecsElapsed() / 1e6);
+            pending = false;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QApplication::sendEvent(&edit, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            QApplication::sendEvent(&edit, &release);
+        });
+    });
+    typist.start();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    typist.stop();
+    return waits;
+}
+
+void TypingLarge(benchmark::State &state)
+{
+    const bool keepCopies = state.range(0) == 1;
+    const std::chrono::milliseconds interval(state.range(1));
+    const int seconds = int(state.range(2));
+    QTemporaryDir dir;
+    plat::TRichEdit edit;
+    openLarge(edit, dir.filePath(QStringLiteral("large.txt")));
 
     std::unique_ptr<recovery::CopyKeeper> keeper;
     int written = 0;
@@ -128,34 +166,8 @@ void TypingLarge(benchmark::State &state)
     }
 
     for (auto _ : state) {
-        std::vector<double> waits;
-        QElapsedTimer posted;
-        bool pending = false;
-        QTimer typist;
-        typist.setInterval(50);
-        typist.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&typist, &QTimer::timeout, [&] {
-            if (pending)
-                return;
-            pending = true;
-            posted.start();
-            // The first handler the key meets measures how long it waited.
-            QTimer::singleShot(0, &edit, [&] {
-                waits.push_back(posted.nsecsElapsed() / 1e6);
-                pending = false;
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-                QApplication::sendEvent(&edit, &press);
-                QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
-                QApplication::sendEvent(&edit, &release);
-            });
-        });
         application()->record(true);
-        typist.start();
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < seconds * 1000)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        typist.stop();
+        const std::vector<double> waits = typeInto(edit, seconds);
         application()->record(false);
         const std::vector<double> &turns = application()->turns();
         state.counters["keys"] = double(waits.size());
@@ -170,6 +182,7 @@ void TypingLarge(benchmark::State &state)
     // A write still going on ends before the folder goes.
     keeper.reset();
 }
+
 // Arguments: copies kept (0/1), the interval in ms, the seconds of typing.
 BENCHMARK(TypingLarge)
     ->Args({0, 10000, 25})

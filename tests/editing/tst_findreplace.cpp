@@ -1,30 +1,24 @@
 #include "editing/EditorSearch.h"
-#include "editing/FindDialogs.h"
 #include "editing/GoTo.h"
 #include "editing/Search.h"
-#include "main_window/Unit1.h"
 #include "platform/Application.h"
 #include "platform/RichEdit.h"
 #include "platform/RichEditText.h"
 #include "rtf/Rtf.h"
 #include "tests/common/ScriptedDialogs.h"
+#include "tests/editing/SelectionText.h"
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QRandomGenerator>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
-#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextTable>
 
+#include <algorithm>
 #include <memory>
 
+// Find and replace in the editor control: what a search selects, what a replacement changes.
 class TestFindReplace : public QObject
 {
     Q_OBJECT
@@ -46,23 +40,11 @@ private slots:
     void resultIsScrolledIntoView_data();
     void resultIsScrolledIntoView();
 
-    void dialogDesign();
-    void dialogKeepsItsTextsAndPlace();
-    void dialogButtonsRunTheHandlers();
-    void userFindsAndReplacesWithTheKeyboard();
-    void placeClearOf_data();
-    void placeClearOf();
-    void dialogMovesOffWhatItFinds_data();
-    void dialogMovesOffWhatItFinds();
-
 private:
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<plat::TRichEdit> m_edit;
-    std::unique_ptr<TForm1> m_form;
 
     plat::TRichEdit *makeEditor(const QString &text, int selStart, int selLength = 0);
-    bool showForm(const QString &text);
-    static QString selection(const plat::TRichEdit *edit);
 };
 
 void TestFindReplace::init()
@@ -72,7 +54,6 @@ void TestFindReplace::init()
 
 void TestFindReplace::cleanup()
 {
-    m_form.reset();
     m_edit.reset();
     m_dialogs.reset();
 }
@@ -85,25 +66,6 @@ plat::TRichEdit *TestFindReplace::makeEditor(const QString &text, int selStart, 
     m_edit->setSelStart(selStart);
     m_edit->setSelLength(selLength);
     return m_edit.get();
-}
-
-bool TestFindReplace::showForm(const QString &text)
-{
-    m_form = std::make_unique<TForm1>();
-    m_form->show();
-    if (!QTest::qWaitForWindowActive(m_form.get()))
-        return false;
-    m_form->memo1->SelectAll();
-    m_form->memo1->setSelText(text);
-    m_form->memo1->setSelStart(0);
-    m_dialogs->clear();
-    return true;
-}
-
-// "start+length" of the editor's selection.
-QString TestFindReplace::selection(const plat::TRichEdit *edit)
-{
-    return QStringLiteral("%1+%2").arg(edit->SelStart()).arg(edit->SelLength());
 }
 
 void TestFindReplace::findNext_data()
@@ -142,13 +104,13 @@ void TestFindReplace::findNext()
     plat::TRichEdit *edit = makeEditor(text, selStart, selLength);
     QStringList seen;
     for (int i = 0; i < presses.size(); ++i) {
-        const QString before = selection(edit);
+        const QString before = selectionOf(edit);
         const int beeps = m_dialogs->beeps();
         const bool found = editing::findNext(*edit, what);
         QCOMPARE(m_dialogs->beeps() - beeps, found ? 0 : 1);
         if (!found)
-            QCOMPARE(selection(edit), before);
-        seen << (found ? selection(edit) : QStringLiteral("beep"));
+            QCOMPARE(selectionOf(edit), before);
+        seen << (found ? selectionOf(edit) : QStringLiteral("beep"));
     }
     QCOMPARE(seen, presses);
     QCOMPARE(edit->GetTextBuf(), text);
@@ -230,7 +192,7 @@ void TestFindReplace::replace()
     const int count = editing::replace(*edit, what, with, all);
     QCOMPARE(edit->GetTextBuf(), expected);
     QCOMPARE(m_dialogs->beeps(), beeps);
-    QCOMPARE(selection(edit), selectionAfter);
+    QCOMPARE(selectionOf(edit), selectionAfter);
     QCOMPARE(edit->Modified(), count > 0);
 }
 
@@ -267,7 +229,7 @@ void TestFindReplace::searchFindsTextInCells()
             QCOMPARE(m_dialogs->beeps(), 1);
             return;
         }
-        QCOMPARE(selection(edit), expected);
+        QCOMPARE(selectionOf(edit), expected);
         QCOMPARE(edit->SelText(), what);
         return;
     }
@@ -283,7 +245,7 @@ void TestFindReplace::searchSeesEveryChange()
     plat::TRichEdit *edit = makeEditor(QStringLiteral("abc"), 0);
     const auto findFromStart = [&](const QString &what) {
         edit->setSelStart(0);
-        return editing::findNext(*edit, what) ? selection(edit) : QStringLiteral("beep");
+        return editing::findNext(*edit, what) ? selectionOf(edit) : QStringLiteral("beep");
     };
     QCOMPARE(findFromStart("x"), QStringLiteral("beep"));
     edit->setSelStart(3);
@@ -430,215 +392,6 @@ void TestFindReplace::resultIsScrolledIntoView()
     QVERIFY(edit->verticalScrollBar()->value() > 0);
     QVERIFY2(edit->viewport()->rect().contains(edit->cursorRect()),
              qPrintable(QStringLiteral("caret at %1, %2").arg(edit->cursorRect().x()).arg(edit->cursorRect().y())));
-}
-
-void TestFindReplace::dialogDesign()
-{
-    QVERIFY(showForm(QString()));
-    TFindDialog *find = m_form->FindDialog1;
-    TReplaceDialog *replace = m_form->ReplaceDialog1;
-    QCOMPARE(find->parent(), m_form.get());
-    QCOMPARE(replace->parent(), m_form.get());
-    QVERIFY(find->isHidden() && replace->isHidden());
-    QCOMPARE(find->windowTitle(), QStringLiteral("Find"));
-    QCOMPARE(replace->windowTitle(), QStringLiteral("Replace"));
-    QCOMPARE(find->Options(), TFindOptions(frDown | frHideWholeWord));
-
-    auto texts = [](QWidget *dialog) {
-        QStringList list;
-        for (auto *label : dialog->findChildren<QLabel *>())
-            list << label->text();
-        for (auto *button : dialog->findChildren<QAbstractButton *>())
-            list << button->text();
-        std::sort(list.begin(), list.end());
-        return list;
-    };
-    QCOMPARE(texts(find), (QStringList{"&Down", "&Find Next", "&Up", "Cancel", "Fi&nd what:",
-                                       "Match &case"}));
-    QCOMPARE(texts(replace), (QStringList{"&Find Next", "&Replace", "Cancel", "Fi&nd what:",
-                                          "Match &case", "Re&place with:", "Replace &All"}));
-    for (QDialog *dialog : {static_cast<QDialog *>(find), static_cast<QDialog *>(replace)}) {
-        QVERIFY(!dialog->isModal());
-        QVERIFY(dialog->findChild<QPushButton *>("FindNext")->isDefault());
-        QVERIFY(!dialog->findChild<QCheckBox *>("MatchCase")->isChecked());
-        for (auto *box : dialog->findChildren<QLineEdit *>())
-            QCOMPARE(box->maxLength(), 255);
-    }
-    QVERIFY(find->findChild<QRadioButton *>("Down")->isChecked());
-
-    // Nothing to find: the buttons that search wait for a text.
-    auto *findNext = replace->findChild<QPushButton *>("FindNext");
-    auto *replaceAll = replace->findChild<QPushButton *>("ReplaceAll");
-    QVERIFY(!findNext->isEnabled() && !replaceAll->isEnabled());
-    replace->setFindText(QStringLiteral("a"));
-    QVERIFY(findNext->isEnabled() && replaceAll->isEnabled());
-}
-
-void TestFindReplace::dialogKeepsItsTextsAndPlace()
-{
-    QVERIFY(showForm(QString()));
-    TReplaceDialog *dialog = m_form->ReplaceDialog1;
-    m_form->Replace1Click();
-    QVERIFY(dialog->isVisible());
-    dialog->setFindText(QStringLiteral("old"));
-    dialog->setReplaceText(QStringLiteral("new"));
-    dialog->findChild<QCheckBox *>("MatchCase")->setChecked(true);
-    dialog->move(dialog->pos() + QPoint(40, 30));
-    const QPoint place = dialog->pos();
-
-    // Executing an open dialog changes nothing in it.
-    m_form->Replace1Click();
-    QVERIFY(dialog->isVisible());
-    QCOMPARE(dialog->FindText(), QStringLiteral("old"));
-
-    QTest::mouseClick(dialog->findChild<QPushButton *>("Cancel"), Qt::LeftButton);
-    QVERIFY(dialog->isHidden());
-    m_form->Replace1Click();
-    QVERIFY(dialog->isVisible());
-    QCOMPARE(dialog->FindText(), QStringLiteral("old"));
-    QCOMPARE(dialog->ReplaceText(), QStringLiteral("new"));
-    QVERIFY(dialog->findChild<QCheckBox *>("MatchCase")->isChecked());
-    QCOMPARE(dialog->pos(), place);
-    // Closing raised no event.
-    QCOMPARE(m_form->memo1->GetTextBuf(), QString());
-    QCOMPARE(m_dialogs->beeps(), 0);
-}
-
-void TestFindReplace::dialogButtonsRunTheHandlers()
-{
-    QVERIFY(showForm(QStringLiteral("Cat cat cat")));
-    plat::TRichEdit *memo = m_form->memo1;
-    memo->setSelStart(5);
-
-    // Up and Match case unticked change nothing: forward, case-sensitive.
-    TFindDialog *find = m_form->FindDialog1;
-    m_form->Find1Click();
-    find->setFindText(QStringLiteral("Cat"));
-    find->findChild<QRadioButton *>("Up")->setChecked(true);
-    QTest::mouseClick(find->findChild<QPushButton *>("FindNext"), Qt::LeftButton);
-    QVERIFY(!find->Options().testFlag(frDown));
-    QCOMPARE(selection(memo), QStringLiteral("5+0"));
-    QCOMPARE(m_dialogs->beeps(), 1);
-
-    TReplaceDialog *replace = m_form->ReplaceDialog1;
-    m_form->Replace1Click();
-    replace->setFindText(QStringLiteral("cat"));
-    replace->setReplaceText(QStringLiteral("dog"));
-    QTest::mouseClick(replace->findChild<QPushButton *>("FindNext"), Qt::LeftButton);
-    QCOMPARE(selection(memo), QStringLiteral("8+3"));
-    memo->setSelStart(0);
-    QTest::mouseClick(replace->findChild<QPushButton *>("Replace"), Qt::LeftButton);
-    QCOMPARE(replace->Options() & (frReplace | frReplaceAll), TFindOptions(frReplace));
-    QCOMPARE(memo->GetTextBuf(), QStringLiteral("Cat dog cat"));
-    QTest::mouseClick(replace->findChild<QPushButton *>("ReplaceAll"), Qt::LeftButton);
-    QCOMPARE(replace->Options() & (frReplace | frReplaceAll), TFindOptions(frReplaceAll));
-    QCOMPARE(memo->GetTextBuf(), QStringLiteral("Cat dog dog"));
-    QCOMPARE(m_dialogs->beeps(), 2);
-    QVERIFY(m_dialogs->shown().isEmpty());
-}
-
-void TestFindReplace::userFindsAndReplacesWithTheKeyboard()
-{
-    QVERIFY(showForm(QStringLiteral("one fish\r\ntwo fish\r\nred fish")));
-    QTest::keyClick(m_form->memo1, Qt::Key_F, Qt::ControlModifier);
-    TFindDialog *find = m_form->FindDialog1;
-    QVERIFY(find->isVisible());
-    QTRY_VERIFY(find->isActiveWindow());
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("fish"));
-    QStringList hits;
-    for (int i = 0; i < 4; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        hits << selection(m_form->memo1);
-    }
-    QCOMPARE(hits, (QStringList{"4+4", "14+4", "24+4", "24+4"}));
-    QCOMPARE(m_dialogs->beeps(), 1);
-    // Escape closes the dialog and the main window has the keys again.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-    QVERIFY(find->isHidden());
-    QTRY_VERIFY(m_form->isActiveWindow());
-    m_form->memo1->setSelStart(0);
-    QTest::keyClick(m_form->memo1, Qt::Key_H, Qt::ControlModifier);
-    TReplaceDialog *replace = m_form->ReplaceDialog1;
-    QTRY_VERIFY(replace->isActiveWindow());
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("fish"));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("cat"));
-    // A mnemonic presses its button after a short animation.
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier);
-    QTRY_COMPARE(m_form->memo1->GetTextBuf(), QStringLiteral("one cat\r\ntwo cat\r\nred cat"));
-    QCOMPARE(m_dialogs->beeps(), 2);
-}
-
-void TestFindReplace::placeClearOf_data()
-{
-    QTest::addColumn<QRect>("dialog");
-    QTest::addColumn<QRect>("area");
-    QTest::addColumn<QPoint>("place");
-    QTest::newRow("covers nothing: stays") << QRect(100, 100, 300, 150) << QRect(500, 500, 40, 16) << QPoint(100, 100);
-    QTest::newRow("covers the area, no room above: goes below it") << QRect(100, 100, 300, 150)
-                                                                   << QRect(150, 120, 40, 16) << QPoint(100, 144);
-    QTest::newRow("no room below: goes above") << QRect(100, 600, 300, 150) << QRect(150, 700, 40, 16)
-                                               << QPoint(100, 542);
-    QTest::newRow("above is nearer") << QRect(100, 300, 300, 150) << QRect(150, 420, 40, 16)
-                                     << QPoint(100, 262);
-    QTest::newRow("a tall area: goes beside it") << QRect(100, 300, 300, 150) << QRect(150, 100, 40, 650)
-                                                 << QPoint(198, 300);
-    QTest::newRow("partly off the screen: comes on it") << QRect(800, 100, 300, 150) << QRect(850, 120, 40, 16)
-                                                        << QPoint(700, 144);
-    QTest::newRow("no place clear: stays") << QRect(100, 100, 300, 150) << QRect(0, 0, 1000, 800) << QPoint(100, 100);
-}
-
-void TestFindReplace::placeClearOf()
-{
-    QFETCH(QRect, dialog);
-    QFETCH(QRect, area);
-    QFETCH(QPoint, place);
-    QCOMPARE(editing::placeClearOf(dialog, area, QRect(0, 0, 1000, 800)), place);
-}
-
-void TestFindReplace::dialogMovesOffWhatItFinds_data()
-{
-    QTest::addColumn<bool>("replaceDialog");
-    QTest::addColumn<bool>("overTheMatch"); // the dialog placed over the match first
-    QTest::newRow("find, over the match") << false << true;
-    QTest::newRow("find, elsewhere") << false << false;
-    QTest::newRow("replace, over the match") << true << true;
-}
-
-// A dialog over the text a search selects moves off it, staying on the screen; one that
-// covers nothing stays where the user put it.
-void TestFindReplace::dialogMovesOffWhatItFinds()
-{
-    QFETCH(bool, replaceDialog);
-    QFETCH(bool, overTheMatch);
-    QVERIFY(showForm(QStringLiteral("one two three\r\nfour five six")));
-    TFindDialog *dialog = replaceDialog ? m_form->ReplaceDialog1 : m_form->FindDialog1;
-    if (replaceDialog)
-        m_form->Replace1Click();
-    else
-        m_form->Find1Click();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
-    dialog->setFindText(QStringLiteral("five"));
-    plat::TRichEdit *memo = m_form->memo1;
-    QTextCursor match(memo->document());
-    match.setPosition(19);
-    const QPoint matchAt = memo->viewport()->mapToGlobal(memo->cursorRect(match).topLeft());
-    const QPoint start = overTheMatch ? matchAt - QPoint(10, 10) : m_form->frameGeometry().topLeft() - QPoint(dialog->width() + 20, 0);
-    dialog->move(start);
-    QTRY_COMPARE(dialog->frameGeometry().topLeft(), start);
-
-    QTest::mouseClick(dialog->findChild<QPushButton *>("FindNext"), Qt::LeftButton);
-    QCOMPARE(selection(memo), QStringLiteral("20+4"));
-    QTextCursor end = match;
-    end.setPosition(23);
-    const QRect found(matchAt, memo->viewport()->mapToGlobal(memo->cursorRect(end).bottomLeft()));
-    QTRY_VERIFY(!dialog->frameGeometry().intersects(found) || !overTheMatch);
-    if (overTheMatch) {
-        QVERIFY(dialog->screen()->availableGeometry().contains(dialog->frameGeometry()));
-        QVERIFY(dialog->frameGeometry().topLeft() != start);
-    } else {
-        QCOMPARE(dialog->frameGeometry().topLeft(), start);
-    }
 }
 
 QTEST_MAIN(TestFindReplace)

@@ -262,13 +262,11 @@ void TestRtfTables::corpusTables_data()
         QTest::newRow(qPrintable(all[i].file)) << all[i].file << i;
 }
 
-void TestRtfTables::corpusTables()
+namespace {
+
+// The tables a corpus file's description lists.
+QList<tables::FileTable> expectedTables(const corpus::Described &described)
 {
-    QFETCH(QString, file);
-    QFETCH(int, index);
-    QString error;
-    const corpus::Described described = corpus::readDescriptions(
-        QStringLiteral(VEMRA_SOURCE_DIR "/tests/rtf/data/corpus-tables.txt"), &error).value(index);
     QList<tables::FileTable> expected;
     for (const corpus::Line &line : described.lines) {
         if (line.keyword == u"table") {
@@ -291,6 +289,19 @@ void TestRtfTables::corpusTables()
             expected.last().rows.last().merges << line.values.join(u' ');
         }
     }
+    return expected;
+}
+
+} // namespace
+
+void TestRtfTables::corpusTables()
+{
+    QFETCH(QString, file);
+    QFETCH(int, index);
+    QString error;
+    const corpus::Described described = corpus::readDescriptions(
+        QStringLiteral(VEMRA_SOURCE_DIR "/tests/rtf/data/corpus-tables.txt"), &error).value(index);
+    const QList<tables::FileTable> expected = expectedTables(described);
 
     QFile f(corpusDir + u'/' + file);
     QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(f.fileName()));
