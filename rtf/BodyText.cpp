@@ -260,7 +260,7 @@ bool BodyText::word(Word word, const Token &)
             const int number = m_ownNumber > 0 ? m_ownNumber : ++m_state.document.footnotes;
             for (const QChar c : QString::number(number))
                 appendChar(c.unicode());
-            tag(at, [](QTextCharFormat &f) { setAutoNumber(f); });
+            tag(at, [serial = ++m_marks](QTextCharFormat &f) { setAutoNumber(f, serial); });
         }
         return true;
     default:

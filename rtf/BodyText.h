@@ -173,6 +173,7 @@ private:
     // Kept for the whole document.
     Dest m_own; // the destination whose text this is
     int m_ownNumber = 0;
+    int m_marks = 0; // note marks (\chftn) read
     int m_paragraphs = 0; // inserted into the document as they were read
     int m_deferred = 0;   // read into cells, put when their table is complete
     std::map<int, int> m_markerShift; // the length of the marker a numbered paragraph begins with

@@ -337,12 +337,12 @@ void setObject(QTextFormat &format, const KeptGroup &object)
 
 bool isAutoNumber(const QTextFormat &format)
 {
-    return format.boolProperty(AutoNumberProperty);
+    return format.intProperty(AutoNumberProperty) > 0;
 }
 
-void setAutoNumber(QTextFormat &format)
+void setAutoNumber(QTextFormat &format, int serial)
 {
-    format.setProperty(AutoNumberProperty, true);
+    format.setProperty(AutoNumberProperty, std::max(1, serial));
 }
 
 DocumentParts DocumentParts::of(const QTextDocument *document)

@@ -44,7 +44,7 @@ inline constexpr int PictureCropProperty = FirstObjectProperty + 5;   // QRect(l
 inline constexpr int PictureWordsProperty = FirstObjectProperty + 6;  // QByteArray
 inline constexpr int FieldsProperty = FirstObjectProperty + 10;       // QVariantList
 inline constexpr int NoteProperty = FirstObjectProperty + 11;         // QVariantList
-inline constexpr int AutoNumberProperty = FirstObjectProperty + 12;   // bool
+inline constexpr int AutoNumberProperty = FirstObjectProperty + 12;   // int: the mark's serial, > 0
 inline constexpr int CommentProperty = FirstObjectProperty + 13;      // QVariantList
 inline constexpr int CommentRangesProperty = FirstObjectProperty + 14; // QVariantList of QByteArray
 inline constexpr int KeptBeforeProperty = FirstObjectProperty + 15;   // QVariantList
@@ -180,7 +180,8 @@ void setObject(QTextFormat &format, const KeptGroup &object);
 
 // A character that stands for its note's number (\chftn): written as that word.
 bool isAutoNumber(const QTextFormat &format);
-void setAutoNumber(QTextFormat &format);
+// Each mark its own serial: two marks side by side stay two runs, so two words are written.
+void setAutoNumber(QTextFormat &format, int serial);
 
 // What belongs to the whole document: headers and footers, the information group, and the
 // groups of the document kept as they came. Kept on the document's root frame.

@@ -315,8 +315,10 @@ void Reader::objectGroupClosed(const GroupState &closing, const GroupState &pare
                 text->dropKeptSince(*object.result);
             text->keepBefore(std::move(kept));
         } else if (text->mark().sameParagraph(*object.result)) {
-            // Written as it came in place of its result; a result of paragraphs (which the
-            // object would bring again) stays only as the text it shows.
+            // Written as it came in place of its result, the groups kept in that with it; a
+            // result of paragraphs (which the object would bring again) stays only as the
+            // text it shows.
+            text->dropKeptSince(*object.result);
             text->tag(*object.result, [kept](QTextCharFormat &f) { setObject(f, kept); });
         }
         break;

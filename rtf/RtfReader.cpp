@@ -397,12 +397,20 @@ void Reader::beginDestination(Word word)
     const Dest dest = group().dest;
     switch (word) {
     case Word::FontTable:
-        setDestination(Dest::FontTable);
-        updateCodePage();
-        return;
     case Word::ColorTable:
-        setDestination(Dest::ColorTable);
-        m_colorTable.begin();
+        // The document's tables, not a field's: inside one (which may be kept as it came,
+        // naming colours and fonts of the document's tables) they are passed over.
+        if (!m_fields.empty()) {
+            setDestination(Dest::Skip);
+            return;
+        }
+        if (word == Word::FontTable) {
+            setDestination(Dest::FontTable);
+            updateCodePage();
+        } else {
+            setDestination(Dest::ColorTable);
+            m_colorTable.begin();
+        }
         return;
     case Word::ListTable:
     case Word::List:
