@@ -257,7 +257,11 @@ bool BodyText::word(Word word, const Token &)
         // The note's number, which the writer writes as the word again.
         if (body) {
             const Mark at = mark();
-            const int number = m_ownNumber > 0 ? m_ownNumber : ++m_state.document.footnotes;
+            // The body's marks are counted; a note shows its own number, and a header or a
+            // comment (which the writer puts before the body) counts none.
+            const int number = m_ownNumber > 0          ? m_ownNumber
+                               : m_own == Dest::Body ? ++m_state.document.footnotes
+                                                     : std::max(1, m_state.document.footnotes);
             for (const QChar c : QString::number(number))
                 appendChar(c.unicode());
             tag(at, [serial = ++m_marks](QTextCharFormat &f) { setAutoNumber(f, serial); });
