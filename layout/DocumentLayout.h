@@ -207,9 +207,10 @@ private:
     // Paragraph number of the first one not laid out at or after from; -1 if none.
     int nextPending(int from) const;
     // The decorations of the paragraph's text [from, from + length), which layout shows
-    // from its own position 0 on; positions past skipAt there are skipLength further on.
-    void drawDecorations(QPainter *painter, const QTextBlock &block, const QTextLayout &layout, int from,
-                         int length, int skipAt = INT_MAX, int skipLength = 0) const;
+    // from its own position 0 on, on its lines within clip (all where it is not valid);
+    // positions past skipAt there are skipLength further on.
+    void drawDecorations(QPainter *painter, const QTextBlock &block, const QTextLayout &layout, const QRectF &clip,
+                         int from, int length, int skipAt = INT_MAX, int skipLength = 0) const;
     void drawBullet(QPainter *painter, const QTextBlock &block, const QTextLine &line, const QPointF &offset,
                     const PaintContext &context, const QTextCharFormat *selected) const;
     // What a paragraph shows besides its text: its background and its bullet beside its first

@@ -31,7 +31,7 @@ void drawWave(QPainter *painter, qreal x1, qreal x2, qreal y, const QColor &colo
 } // namespace
 
 void DocumentLayout::drawDecorations(QPainter *painter, const QTextBlock &block, const QTextLayout &layout,
-                                     int from, int length, int skipAt, int skipLength) const
+                                     const QRectF &clip, int from, int length, int skipAt, int skipLength) const
 {
     if (!m_decorations)
         return;
@@ -54,7 +54,11 @@ void DocumentLayout::drawDecorations(QPainter *painter, const QTextBlock &block,
             const QTextLine line = layout.lineAt(i);
             const int lineStart = line.textStart();
             const int lineEnd = lineStart + line.textLength();
-            if (lineEnd <= a || lineStart >= b)
+            if (lineStart >= b)
+                break;
+            // A long paragraph's piece has many lines out of view, each mark a wave to build.
+            const qreal top = origin.y() + line.y();
+            if (lineEnd <= a || (clip.isValid() && (top > clip.bottom() || top + line.height() < clip.top())))
                 continue;
             const qreal x1 = line.cursorToX(std::max(a, lineStart));
             const qreal x2 = line.cursorToX(std::min(b, lineEnd));

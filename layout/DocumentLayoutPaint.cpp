@@ -171,7 +171,7 @@ void DocumentLayout::drawParagraph(QPainter *painter, const QTextBlock &block, c
                  box);
     painter->setPen(context.palette.color(QPalette::Text));
     layout->draw(painter, QPointF(), selections, clip);
-    drawDecorations(painter, block, *layout, 0, length);
+    drawDecorations(painter, block, *layout, clip, 0, length);
     int cursor = context.cursorPosition;
     if (cursor < -1 && !layout->preeditAreaText().isEmpty())
         cursor = layout->preeditAreaPosition() - (cursor + 2) + position;
@@ -217,18 +217,27 @@ void DocumentLayout::drawPieces(QPainter *painter, const QTextBlock &block, Para
         const int composedLength = i == composedIn ? int(preedit.text.size()) : 0;
         const auto inLayout = [&](int p) { return p > composedAt ? p + composedLength : p; };
         const int length = piece.length + composedLength;
+        // Where one piece ends the next one's first line begins, but at the paragraph's end.
+        const bool last = i + 1 == pieces.laidOut() && pieces.complete();
         QList<QTextLayout::FormatRange> selections;
         for (const Selection &range : context.selections) {
-            const int from = inLayout(std::max(0, range.cursor.selectionStart() - start));
-            const int to = inLayout(range.cursor.selectionEnd() - start);
+            // A selection through a seam is drawn as the stock layout draws one through a
+            // line. It starts before the piece's layout where it starts before the piece:
+            // Qt draws a line a selection starts in by its parts, a pixel wider at its end
+            // (in right-to-left text the parts are what the stock layout's draw comes to).
+            // And the line left out of sight after the piece's own stays out of it: its far
+            // place moves the selection's edge on the next piece's first line.
+            const bool rightToLeft = piece.layout->textOption().textDirection() == Qt::RightToLeft;
+            const int from = range.cursor.selectionStart() < start && !rightToLeft
+                                 ? -1
+                                 : inLayout(std::max(0, range.cursor.selectionStart() - start));
+            const int to = std::min(inLayout(range.cursor.selectionEnd() - start), last ? INT_MAX : length);
             if (from < length + 1 && to > from)
                 selections.append(QTextLayout::FormatRange{from, to - from, range.format});
         }
         piece.layout->setPosition(origin);
         piece.layout->draw(painter, QPointF(), selections, clip);
-        drawDecorations(painter, block, *piece.layout, piece.start, piece.length, composedAt, composedLength);
-        // Where one piece ends the next one's first line begins, but at the paragraph's end.
-        const bool last = i + 1 == pieces.laidOut() && pieces.complete();
+        drawDecorations(painter, block, *piece.layout, clip, piece.start, piece.length, composedAt, composedLength);
         int cursor = context.cursorPosition - start;
         if (i == composedIn && context.cursorPosition < -1)
             cursor = composedAt - (context.cursorPosition + 2); // in the composed text

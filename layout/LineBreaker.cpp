@@ -55,6 +55,15 @@ BrokenLines breakLines(QTextLayout &layout, const ParagraphShape &shape, const B
     };
     if (!rules.wrap)
         setMode(QTextOption::ManualWrap);
+    size_t join = 0;
+    const auto joinsHere = [&] {
+        if (!rules.joins)
+            return false;
+        const std::vector<BreakRules::Join> &joins = *rules.joins;
+        while (join < joins.size() && joins[join].at < r.length)
+            ++join;
+        return join < joins.size() && joins[join].at == r.length && joins[join].wordsOnly == r.wordsOnly;
+    };
     layout.beginLayout();
     for (;;) {
         QTextLine line = layout.createLine();
@@ -92,6 +101,16 @@ BrokenLines breakLines(QTextLayout &layout, const ParagraphShape &shape, const B
         r.width = std::max(r.width, shape.left + indent + line.naturalTextWidth() + shape.right);
         r.length = line.textStart() + line.textLength();
         ++r.lines;
+        if (joinsHere()) {
+            // The line after stays in the layout, out of sight, as a cut one does: Qt places
+            // the caret and hits otherwise at the end of a layout's last line.
+            QTextLine after = layout.createLine();
+            if (after.isValid()) {
+                after.setLineWidth(width);
+                after.setPosition(QPointF(OutOfSight, std::max<qreal>(0, r.next - 1)));
+            }
+            break;
+        }
     }
     layout.endLayout();
     return r;

@@ -8,6 +8,7 @@
 #include <QTextLayout>
 
 #include <memory>
+#include <vector>
 
 namespace textlayout {
 
@@ -44,6 +45,15 @@ struct BreakRules
     // as the largest character of the rest of the word). Without one, Qt's own rule.
     const WordProbe *probe = nullptr;
     int offset = 0;
+    // Where lines kept from before an edit start (in the layout's text, ascending), with the
+    // rule each was broken by: the lines stop where one ends at such a start under the same
+    // rule, since from there on they would come out as before.
+    struct Join
+    {
+        int at;
+        bool wordsOnly;
+    };
+    const std::vector<Join> *joins = nullptr;
 };
 
 // What the lines laid out came to.

@@ -46,6 +46,11 @@ void ParagraphPieces::edit(int position, int removed, int added, int length)
         if (position - p.start <= firstLine)
             --first;
     }
+    // Lines may depend on text further on than the line after them (a word's largest
+    // letters): from at least a piece's length before the change, as without the short
+    // pieces that joining kept ones leaves.
+    while (first > 0 && position - m_pieces[size_t(first - 1)].start < PieceLength)
+        --first;
     m_valid = std::min(m_valid, first);
     // Pieces after the change keep their lines, moved by the change's length; the ones it
     // touched go.
@@ -221,6 +226,13 @@ ParagraphPieces::Piece ParagraphPieces::makePiece(int start, bool wordsOnly, con
                                                   int fixedLength) const
 {
     const int total = int(m_source.text.size());
+    // Lines that meet a kept piece's start join it there: without the stop, the new piece
+    // would run over it, and an edit would lay out the rest of the paragraph again.
+    std::vector<BreakRules::Join> joins;
+    if (!preedit)
+        for (size_t i = size_t(m_valid); i < m_pieces.size(); ++i)
+            if (m_pieces[i].start > start)
+                joins.push_back({m_pieces[i].start - start, m_pieces[i].wordsOnlyBefore});
     for (int chunk = PieceLength;; chunk *= 2) {
         const int end = preedit ? start + fixedLength : std::min(total, start + chunk);
         const bool last = preedit || end == total;
@@ -231,6 +243,7 @@ ParagraphPieces::Piece ParagraphPieces::makePiece(int start, bool wordsOnly, con
         rules.wordsOnly = wordsOnly;
         rules.probe = &m_source.probe;
         rules.offset = start;
+        rules.joins = &joins;
         const BrokenLines lines = breakLines(*layout, m_source.shape, rules);
         // A line longer than the piece (a very wide window, a tiny font): a longer piece.
         if (lines.lines == 0 && !last)

@@ -109,7 +109,8 @@ private:
     qreal validBottom() const;
     LineRef refOf(const Piece &piece, int line) const;
     // A piece from start on, laid out by the given rule; with preedit, of exactly length
-    // characters and the composed text.
+    // characters and the composed text. Its lines stop at the start of a kept piece after
+    // it that they meet.
     Piece makePiece(int start, bool wordsOnly, const Preedit *preedit = nullptr, int length = 0) const;
     std::shared_ptr<QTextLayout> pieceLayout(int start, int end, const Preedit *preedit) const;
     qreal estimateHeight(int chars) const;

@@ -104,26 +104,10 @@ void readPlainText(QByteArrayView data, QTextDocument *document, const ReadOptio
     QTextCursor cursor(document);
     const EditBlock block(cursor);
     cursor.setBlockCharFormat(options.baseFormat);
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    bool firstLine = true;
-    auto emitLine = [&](qsizetype end) {
-        if (!firstLine)
-            cursor.insertBlock(QTextBlockFormat(), options.baseFormat);
-        firstLine = false;
-        if (end > start)
-            cursor.insertText(text.mid(start, end - start), options.baseFormat);
-    };
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        if (c == u'\r' || c == u'\n') {
-            emitLine(i);
-            if (c == u'\r' && i + 1 < n && text[i + 1] == u'\n')
-                ++i;
-            start = i + 1;
-        }
-    }
-    emitLine(n);
+    // In one insertion: the document breaks the paragraphs at CR, LF and CR LF itself, as
+    // it would within each line's text, and takes the text in at once rather than line by
+    // line (a third of opening a large file went to the calls for each line).
+    cursor.insertText(text, options.baseFormat);
 }
 
 } // namespace rtf

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTextCharFormat>
 
+#include <set>
+
 using namespace textlayout;
 
 namespace {
@@ -138,15 +140,18 @@ void TestPieces::editsKeepTheRest_data()
     QTest::addColumn<int>("at");       // where, from the start
     QTest::addColumn<int>("removed");
     QTest::addColumn<QString>("added");
-    QTest::newRow("a letter typed in the middle") << "words" << 6000 << 0 << "x";
-    QTest::newRow("a word deleted") << "words" << 3000 << 40 << "";
-    QTest::newRow("typed in the first line") << "words" << 3 << 0 << "some words ";
-    QTest::newRow("typed at the end") << "words" << 12000 << 0 << " more";
-    QTest::newRow("a letter in a long word") << "long word" << 5000 << 0 << "y";
-    QTest::newRow("a space into a long word") << "long word" << 5000 << 0 << " ";
-    QTest::newRow("a thousand characters replaced") << "sizes" << 4000 << 1000 << "short ";
+    // Where the new lines meet the old ones again, the pieces after that are kept: at most
+    // this many are laid out anew (-1: every line after the change moved).
+    QTest::addColumn<int>("laidOutAgain");
+    QTest::newRow("a letter typed in the middle") << "words" << 6000 << 0 << "x" << 2;
+    QTest::newRow("a word deleted") << "words" << 3000 << 40 << "" << 2;
+    QTest::newRow("typed in the first line") << "words" << 3 << 0 << "some words " << 2;
+    QTest::newRow("typed at the end") << "words" << 12000 << 0 << " more" << 1;
+    QTest::newRow("a letter in a long word") << "long word" << 5000 << 0 << "y" << -1;
+    QTest::newRow("a space into a long word") << "long word" << 5000 << 0 << " " << -1;
+    QTest::newRow("a thousand characters replaced") << "sizes" << 4000 << 1000 << "short " << 2;
     // Lines of a long word are as high as their own characters, wherever a piece was cut.
-    QTest::newRow("a letter in a long word of many sizes") << "long word, sizes" << 6000 << 0 << "y";
+    QTest::newRow("a letter in a long word of many sizes") << "long word, sizes" << 6000 << 0 << "y" << -1;
 }
 
 void TestPieces::editsKeepTheRest()
@@ -156,10 +161,14 @@ void TestPieces::editsKeepTheRest()
     QFETCH(int, at);
     QFETCH(int, removed);
     QFETCH(QString, added);
+    QFETCH(int, laidOutAgain);
     PieceSource s = source(kind, 12000, 200);
     ParagraphPieces pieces;
     pieces.setSource(s);
     pieces.layoutAll();
+    std::set<const QTextLayout *> before;
+    for (int i = 0; i < pieces.laidOut(); ++i)
+        before.insert(pieces.piece(i).layout.get());
     at = std::min<int>(at, int(s.text.size()));
     s.text.replace(at, removed, added);
     // Formats as the document moves them: those after the change move by its length.
@@ -171,6 +180,11 @@ void TestPieces::editsKeepTheRest()
     pieces.setSource(s);
     pieces.layoutAll();
     QCOMPARE(lines(pieces), wholeLines(s));
+    int fresh = 0;
+    for (int i = 0; i < pieces.laidOut(); ++i)
+        fresh += before.count(pieces.piece(i).layout.get()) == 0;
+    if (laidOutAgain >= 0)
+        QVERIFY2(fresh <= laidOutAgain, qPrintable(QStringLiteral("%1 of %2 pieces laid out again").arg(fresh).arg(pieces.laidOut())));
 }
 
 void TestPieces::estimatesUntilLaidOut()
