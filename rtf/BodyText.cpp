@@ -126,7 +126,8 @@ void BodyText::finish()
     // Truncated input keeps what was read: the open paragraph is kept if it holds anything.
     flushLead();
     flushSurrogate();
-    const bool broken = m_para.text.isEmpty();
+    // A note waiting on the marker makes the paragraph one.
+    const bool broken = m_para.text.isEmpty() && !m_para.markerNote;
     if (!broken)
         insertParagraph(m_tables.paragraphDepth());
     bool tableLast = false;
@@ -376,8 +377,15 @@ bool BodyText::isBullet(const ParaProps &para) const
 
 qsizetype BodyText::prependMarker(bool bullet)
 {
+    std::optional<FormatChange> note = std::move(m_para.markerNote);
+    m_para.markerNote.reset();
+    // A note read before any text hangs on the marker's last character; where a bullet takes
+    // the marker's place, on a mark of its own there.
+    const bool ownMark = note && bullet;
+    if (ownMark)
+        m_para.marker = QString(QChar::ObjectReplacementCharacter);
     qsizetype shift = 0;
-    if (!bullet && !m_para.marker.isEmpty()) {
+    if ((!bullet || ownMark) && !m_para.marker.isEmpty()) {
         // A numbered item keeps its number as text: our lists have bullets only.
         const int format = m_para.markerFormat >= 0 ? m_para.markerFormat : 0;
         if (m_formats.empty())
@@ -393,6 +401,18 @@ qsizetype BodyText::prependMarker(bool bullet)
         for (auto &k : m_para.kept)
             k.first += shift;
         m_para.segments.insert(m_para.segments.begin(), Segment{0, format});
+    }
+    if (note && shift > 0) {
+        qsizetype at = shift - 1;
+        if (at > 0 && m_para.text[at].isLowSurrogate() && m_para.text[at - 1].isHighSurrogate())
+            --at;
+        if (ownMark)
+            m_para.tags.push_back({0, 1, [note = *note](QTextCharFormat &f) {
+                                       note(f);
+                                       f.setObjectType(NoteMarkObject);
+                                   }});
+        else
+            m_para.tags.push_back({at, shift, std::move(*note)});
     }
     m_para.marker.clear();
     m_para.markerFormat = -1;

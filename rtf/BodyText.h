@@ -103,6 +103,8 @@ public:
     // Changes the formats of the characters read since the mark.
     void tag(const Mark &from, Change change);
     // Changes the format of the last character of the paragraph; false when it has none.
+    // Before any text, the list marker's last character is the last (kept as text), or, where
+    // a bullet takes the marker's place, a mark of the note's own (a note's change).
     bool tagLast(Change change);
     // An object character (U+FFFC) of the group's look with the object's properties on top.
     void appendObject(const QTextCharFormat &object);
@@ -132,6 +134,7 @@ private:
         int markerFormat = -1;
         std::vector<Tag> tags;
         KeptAt kept;
+        std::optional<FormatChange> markerNote; // a note read after the marker, before any text
     };
 
     QString &out() { return m_state.group().dest == Dest::Marker ? m_para.marker : m_para.text; }

@@ -50,6 +50,10 @@ void BodyText::tag(const Mark &from, Change change)
 bool BodyText::tagLast(Change change)
 {
     const QString &text = m_para.text;
+    if (text.isEmpty() && !m_para.marker.isEmpty() && m_state.group().dest != Dest::Marker && !m_para.markerNote) {
+        m_para.markerNote = std::move(change);
+        return true;
+    }
     if (text.isEmpty())
         return false;
     qsizetype start = text.size() - 1;
