@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSet>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -295,11 +296,46 @@ int TRichEdit::Private::lineStep(Spot spot, int direction, bool page, int positi
     return spot.block.position() + (ref.isValid() ? ref.offset + ref.line.xToCursor(x) : 0);
 }
 
+// Qt's page step: the caret moved a line at a time until it has gone a page, then a line back,
+// and the view a page on. A move in a table with cells selected can come back to a place it
+// has been, where Qt's loop never ends; here such a move ends the step.
+bool TRichEdit::Private::stepPage(QKeyEvent *event)
+{
+    bool select = false;
+    const std::optional<Move> move = moveOf(event, &select);
+    if (move != Move::PageUp && move != Move::PageDown)
+        return false;
+    const bool up = *move == Move::PageUp;
+    const QTextCursor::MoveOperation op = up ? QTextCursor::Up : QTextCursor::Down;
+    const QTextCursor::MoveMode mode = select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    QTextCursor cursor = q->textCursor();
+    QSet<int> seen{cursor.position()};
+    const qreal page = q->viewport()->height();
+    qreal lastY = q->cursorRect(cursor).top();
+    qreal distance = 0;
+    bool moved = false;
+    do {
+        const qreal y = q->cursorRect(cursor).top();
+        distance += std::abs(y - lastY);
+        lastY = y;
+        moved = cursor.movePosition(op, mode);
+        if (moved && seen.contains(cursor.position()))
+            moved = false;
+        seen.insert(cursor.position());
+    } while (moved && distance < page);
+    if (moved) {
+        cursor.movePosition(up ? QTextCursor::Down : QTextCursor::Up, mode);
+        q->verticalScrollBar()->triggerAction(up ? QAbstractSlider::SliderPageStepSub : QAbstractSlider::SliderPageStepAdd);
+    }
+    q->setTextCursor(cursor);
+    return true;
+}
+
 bool TRichEdit::Private::moveByLines(QKeyEvent *event)
 {
     const textlayout::DocumentLayout *own = layout();
     if (!own || !own->anyPieces())
-        return false;
+        return stepPage(event);
     bool select = false;
     const std::optional<Move> move = moveOf(event, &select);
     if (!move)

@@ -114,6 +114,7 @@ public:
     // Moves the caret by display lines or to a line's ends where a paragraph in pieces is
     // involved; false when Qt's control does it.
     bool moveByLines(QKeyEvent *event);
+    bool stepPage(QKeyEvent *event);
     struct Spot;
     int lastLine(const QTextBlock &block) const; // the number of its last line
     bool stepLine(Spot &spot, int direction) const; // to the line above or below; false at the ends
