@@ -379,6 +379,23 @@ qsizetype BodyText::prependMarker(bool bullet)
 {
     std::optional<FormatChange> note = std::move(m_para.markerNote);
     m_para.markerNote.reset();
+    if (!note && !bullet && m_para.leadingNote && !m_para.marker.isEmpty()
+        && m_para.text.startsWith(QChar::ObjectReplacementCharacter)) {
+        // A note given a mark of its own before the marker came hangs on the marker standing
+        // as text before it, as it reads back once saved.
+        note = std::move(m_para.leadingNote->note);
+        m_para.tags.erase(m_para.tags.begin() + qsizetype(m_para.leadingNote->tag));
+        m_para.text.remove(0, 1);
+        for (Segment &s : m_para.segments)
+            s.start = std::max<qsizetype>(0, s.start - 1);
+        for (Tag &t : m_para.tags) {
+            t.start = std::max<qsizetype>(0, t.start - 1);
+            t.end = std::max<qsizetype>(0, t.end - 1);
+        }
+        for (auto &k : m_para.kept)
+            k.first = std::max<qsizetype>(0, k.first - 1);
+    }
+    m_para.leadingNote.reset();
     // A note read before any text hangs on the marker's last character; where a bullet takes
     // the marker's place, on a mark of its own there.
     const bool ownMark = note && bullet;

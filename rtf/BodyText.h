@@ -102,10 +102,10 @@ public:
     bool since(const Mark &mark);
     // Changes the formats of the characters read since the mark.
     void tag(const Mark &from, Change change);
-    // Changes the format of the last character of the paragraph; false when it has none.
-    // Before any text, the list marker's last character is the last (kept as text), or, where
-    // a bullet takes the marker's place, a mark of the note's own (a note's change).
-    bool tagLast(Change change);
+    // A note on the last character of the paragraph. Before any text, on the list marker's
+    // last character (kept as text), or on a mark of its own (ownMark, an object character)
+    // where there is none or a bullet takes the marker's place.
+    void hangNote(Change note, const QTextCharFormat &ownMark);
     // An object character (U+FFFC) of the group's look with the object's properties on top.
     void appendObject(const QTextCharFormat &object);
     // A group written back before the next character, or at the paragraph's end.
@@ -135,6 +135,12 @@ private:
         std::vector<Tag> tags;
         KeptAt kept;
         std::optional<FormatChange> markerNote; // a note read after the marker, before any text
+        struct LeadingNote
+        {
+            std::size_t tag; // of its own mark at the start
+            FormatChange note;
+        };
+        std::optional<LeadingNote> leadingNote; // a note read before the marker and any text
     };
 
     QString &out() { return m_state.group().dest == Dest::Marker ? m_para.marker : m_para.text; }

@@ -47,20 +47,23 @@ void BodyText::tag(const Mark &from, Change change)
         m_para.tags.push_back({start, m_para.text.size(), std::move(change)});
 }
 
-bool BodyText::tagLast(Change change)
+void BodyText::hangNote(Change note, const QTextCharFormat &ownMark)
 {
     const QString &text = m_para.text;
     if (text.isEmpty() && !m_para.marker.isEmpty() && m_state.group().dest != Dest::Marker && !m_para.markerNote) {
-        m_para.markerNote = std::move(change);
-        return true;
+        m_para.markerNote = std::move(note);
+        return;
     }
-    if (text.isEmpty())
-        return false;
+    if (text.isEmpty()) {
+        appendObject(ownMark);
+        if (!m_para.leadingNote)
+            m_para.leadingNote = Paragraph::LeadingNote{m_para.tags.size() - 1, std::move(note)};
+        return;
+    }
     qsizetype start = text.size() - 1;
     if (start > 0 && text[start].isLowSurrogate() && text[start - 1].isHighSurrogate())
         --start;
-    m_para.tags.push_back({start, text.size(), std::move(change)});
-    return true;
+    m_para.tags.push_back({start, text.size(), std::move(note)});
 }
 
 void BodyText::appendObject(const QTextCharFormat &object)

@@ -404,12 +404,10 @@ void Reader::endPart(const GroupState &)
         const Note note{part->endnote, rtf};
         // A note hangs on its mark, the character before it; a note without one gets a mark
         // of its own.
-        if (!text->tagLast([note](QTextCharFormat &f) { note.applyTo(f); })) {
-            QTextCharFormat mark;
-            note.applyTo(mark);
-            mark.setObjectType(NoteMarkObject);
-            text->appendObject(mark);
-        }
+        QTextCharFormat mark;
+        note.applyTo(mark);
+        mark.setObjectType(NoteMarkObject);
+        text->hangNote([note](QTextCharFormat &f) { note.applyTo(f); }, mark);
         break;
     }
     case Word::Annotation: {
