@@ -1,5 +1,7 @@
 #include "X11Session.h"
 
+#include <QFile>
+
 #include <QDeadlineTimer>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -263,4 +265,16 @@ bool X11Session::close(Window window)
 bool X11Session::waitForExit(int timeoutMs)
 {
     return m_program.state() == QProcess::NotRunning || m_program.waitForFinished(timeoutMs);
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFileBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
 }

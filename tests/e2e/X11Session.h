@@ -87,3 +87,8 @@ private:
     QTemporaryDir m_stateHome;
     xcb_connection_t *m_connection = nullptr;
 };
+
+// A file's bytes, empty when it cannot be read (a file the program is still saving reads so);
+// and a file written whole.
+QByteArray fileBytes(const QString &path);
+bool writeFileBytes(const QString &path, const QByteArray &bytes);

@@ -40,8 +40,7 @@ void TestEndToEndObjects::changeAWordAndSave()
     QVERIFY(session.key(QStringLiteral("ctrl+s")));
     QByteArray saved;
     QTRY_VERIFY2_WITH_TIMEOUT(([&] {
-                                  QFile file(path);
-                                  saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                                  saved = fileBytes(path);
                                   return saved.contains("Changed ") && saved.endsWith("}\n");
                               }()),
                               "the file was not saved", 15000);

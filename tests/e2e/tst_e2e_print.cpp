@@ -48,14 +48,11 @@ void TestEndToEndPrint::printToPdfFile()
 {
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    {
-        QFile file(folder.filePath(QStringLiteral("letter.rtf")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
-                   "{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs24 Dear Ann\\par "
-                   "{\\b Bold words} and {\\i italic}\\par {\\f1\\fs48\\cf1 Big red serif}\\par "
-                   "Yours\\par}");
-    }
+    QVERIFY(writeFileBytes(folder.filePath(QStringLiteral("letter.rtf")),
+                           "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}{\\f1 Times New Roman;}}"
+                           "{\\colortbl;\\red255\\green0\\blue0;}\\f0\\fs24 Dear Ann\\par "
+                           "{\\b Bold words} and {\\i italic}\\par {\\f1\\fs48\\cf1 Big red serif}\\par "
+                           "Yours\\par}"));
     QVERIFY(m_session->launch(QStringLiteral(VEMRA_PROGRAM), {QStringLiteral("letter.rtf")}, folder.path()));
     const X11Session::Window window = m_session->waitForCaption(QStringLiteral("letter.rtf - Vemra Revo"));
     QVERIFY(window);

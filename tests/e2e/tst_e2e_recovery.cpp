@@ -28,12 +28,6 @@ private:
             shown << w.caption;
         return shown;
     }
-    static QByteArray contentOf(const QString &path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
     std::unique_ptr<X11Session> m_session;
 };
 
@@ -50,11 +44,7 @@ void TestEndToEndRecovery::killedAndStartedAgain()
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("letter.rtf"));
     const QByteArray original = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Dear {\\b Ann}\\par}";
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(original);
-    }
+    QVERIFY(writeFileBytes(path, original));
     const QString program = QStringLiteral(VEMRA_PROGRAM);
     const QStringList arguments{QStringLiteral("letter.rtf")};
     const QString title = QStringLiteral("letter.rtf - Vemra Revo");
@@ -69,7 +59,7 @@ void TestEndToEndRecovery::killedAndStartedAgain()
     m_session->program().kill();
     QVERIFY(m_session->waitForExit());
     QCOMPARE(m_session->program().exitStatus(), QProcess::CrashExit);
-    QCOMPARE(contentOf(path), original);
+    QCOMPARE(fileBytes(path), original);
 
     // Started again: the question comes on top of the main window, before the file is read.
     QVERIFY(m_session->launch(program, arguments, folder.path()));
@@ -81,13 +71,13 @@ void TestEndToEndRecovery::killedAndStartedAgain()
     window = m_session->waitForCaption(title);
     QVERIFY2(window, qPrintable(captions().join(u',')));
     QCOMPARE(m_session->windows().size(), 1);
-    QCOMPARE(contentOf(path), original);
+    QCOMPARE(fileBytes(path), original);
 
     // Ctrl+S saves the words to the original file, with its formatting, and the copy goes.
     QVERIFY(m_session->focus(window));
     QVERIFY(m_session->key(QStringLiteral("ctrl+s")));
-    QTRY_VERIFY_WITH_TIMEOUT(contentOf(path).contains("Unsaved words "), 10000);
-    const QByteArray saved = contentOf(path);
+    QTRY_VERIFY_WITH_TIMEOUT(fileBytes(path).contains("Unsaved words "), 10000);
+    const QByteArray saved = fileBytes(path);
     QVERIFY2(saved.indexOf("Dear ") > saved.indexOf("Unsaved words "), saved.constData());
     QVERIFY2(saved.contains("\\b Ann"), saved.constData());
     QTRY_VERIFY(copies().isEmpty());

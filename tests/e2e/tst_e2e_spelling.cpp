@@ -64,14 +64,10 @@ void TestEndToEndSpelling::typeMarkCorrectOffAndOn()
         QFAIL(qPrintable(QStringLiteral("no X server for the end-to-end test: ") + session.whyNot()));
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("note.rtf"));
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        // "Здесь ошибкка." in the file: XTEST types letters outside the keyboard's map by
-        // changing the map for each, which a busy program can read back wrong.
-        file.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 \\u1047?\\u1076?\\u1077?\\u1089?\\u1100? "
-                   "\\u1086?\\u1096?\\u1080?\\u1073?\\u1082?\\u1082?\\u1072?.\\par}");
-    }
+    // "Здесь ошибкка." in the file: XTEST types letters outside the keyboard's map by
+    // changing the map for each, which a busy program can read back wrong.
+    QVERIFY(writeFileBytes(path, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 \\u1047?\\u1076?\\u1077?\\u1089?\\u1100? "
+                                 "\\u1086?\\u1096?\\u1080?\\u1073?\\u1082?\\u1082?\\u1072?.\\par}"));
     QVERIFY(session.launch(QStringLiteral(VEMRA_PROGRAM), {QStringLiteral("note.rtf")}, folder.path()));
     const X11Session::Window window = session.waitForCaption(QStringLiteral("note.rtf - Vemra Revo"));
     QVERIFY(window);
@@ -93,8 +89,7 @@ void TestEndToEndSpelling::typeMarkCorrectOffAndOn()
     QVERIFY(session.key(QStringLiteral("ctrl+s")));
     QByteArray saved;
     QTRY_VERIFY_WITH_TIMEOUT(([&] {
-                                 QFile file(path);
-                                 saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                                 saved = fileBytes(path);
                                  return saved.contains("This sentence has a mistake.");
                              }()),
                              10000);

@@ -47,11 +47,7 @@ void TestEndToEndX11::openTypeSaveClose()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("letter.rtf"));
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Dear Ann\\par}");
-    }
+    QVERIFY(writeFileBytes(path, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Dear Ann\\par}"));
 
     QVERIFY(m_session->launch(QStringLiteral(VEMRA_PROGRAM), {QStringLiteral("letter.rtf")}, folder.path()));
     const QString caption = QStringLiteral("letter.rtf - Vemra Revo");
@@ -71,8 +67,7 @@ void TestEndToEndX11::openTypeSaveClose()
     QVERIFY(m_session->key(QStringLiteral("ctrl+s")));
     QByteArray saved;
     QTRY_VERIFY2_WITH_TIMEOUT(([&] {
-                                  QFile file(path);
-                                  saved = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                                  saved = fileBytes(path);
                                   // The typed text takes the font box's face: a run of its own.
                                   const qsizetype typed = saved.indexOf("Hello ");
                                   return typed >= 0 && saved.indexOf("Dear Ann") > typed;
@@ -95,14 +90,10 @@ void TestEndToEndX11::aWordChangedInACellIsSavedInTheTable()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("prices.rtf"));
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        const QByteArray row = "\\trowd\\trgaph108\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\cellx3000\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\cellx6000";
-        file.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Prices\\par" + row
-                   + "\\pard\\intbl Fruit\\cell Price\\cell\\row" + row
-                   + "\\pard\\intbl apples\\cell 12\\cell\\row\\pard Total\\par}");
-    }
+    const QByteArray row = "\\trowd\\trgaph108\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\cellx3000\\clbrdrt\\brdrs\\clbrdrb\\brdrs\\cellx6000";
+    QVERIFY(writeFileBytes(path, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Prices\\par" + row
+                                     + "\\pard\\intbl Fruit\\cell Price\\cell\\row" + row
+                                     + "\\pard\\intbl apples\\cell 12\\cell\\row\\pard Total\\par}"));
     QVERIFY(m_session->launch(QStringLiteral(VEMRA_PROGRAM), {QStringLiteral("prices.rtf")}, folder.path()));
     const X11Session::Window window = m_session->waitForCaption(QStringLiteral("prices.rtf - Vemra Revo"));
     QVERIFY(window);
@@ -113,8 +104,7 @@ void TestEndToEndX11::aWordChangedInACellIsSavedInTheTable()
     QVERIFY(m_session->key(QStringLiteral("ctrl+s")));
     QTextDocument saved;
     QTRY_VERIFY_WITH_TIMEOUT(([&] {
-                                 QFile file(path);
-                                 return file.open(QIODevice::ReadOnly) && rtf::readRtf(file.readAll(), &saved)
+                                 return rtf::readRtf(fileBytes(path), &saved)
                                         && saved.toPlainText().contains(QStringLiteral("pears"));
                              }()),
                              10000);

@@ -1,6 +1,7 @@
 // The document layout on documents of its own, without a window: laid out again after
 // changes, it gives the lines a fresh layout of the same document gives.
 
+#include "LayoutFixture.h"
 #include "layout/DocumentLayout.h"
 
 #include <QGuiApplication>
@@ -14,21 +15,6 @@
 using textlayout::DocumentLayout;
 
 namespace {
-
-// A document laid out by the control's layout at the given page width, word wrap on.
-std::unique_ptr<QTextDocument> makeDocument(qreal width)
-{
-    auto doc = std::make_unique<QTextDocument>();
-    doc->setDefaultFont(QFont(QStringLiteral("Arial"), 12));
-    doc->setDocumentLayout(new DocumentLayout(doc.get()));
-    doc->setPageSize(QSizeF(width, -1));
-    return doc;
-}
-
-DocumentLayout *layoutOf(const QTextDocument *doc)
-{
-    return qobject_cast<DocumentLayout *>(doc->documentLayout());
-}
 
 // Where each display line starts (Qt positions), and its top, by the layout's line queries.
 QString lines(const QTextDocument *doc)

@@ -2,6 +2,7 @@
 // line, what is drawn of them, large pictures decoded in the background, and long paragraphs
 // that hold one.
 
+#include "LayoutFixture.h"
 #include "layout/DocumentLayout.h"
 #include "rtf/Objects.h"
 
@@ -22,20 +23,6 @@
 using textlayout::DocumentLayout;
 
 namespace {
-
-std::unique_ptr<QTextDocument> makeDocument(qreal width = 600)
-{
-    auto doc = std::make_unique<QTextDocument>();
-    doc->setDefaultFont(QFont(QStringLiteral("Arial"), 12));
-    doc->setDocumentLayout(new DocumentLayout(doc.get()));
-    doc->setPageSize(QSizeF(width, -1));
-    return doc;
-}
-
-DocumentLayout *layoutOf(const QTextDocument *doc)
-{
-    return qobject_cast<DocumentLayout *>(doc->documentLayout());
-}
 
 QByteArray pngOf(const QImage &image)
 {
