@@ -211,8 +211,7 @@ private:
 template <typename Content>
 void Writer::writeRunOf(const RunProps &props, bool rightToLeft, Content content)
 {
-    if (props.highlight == 0 && props.run.vertical == RunFormat::Vertical::Normal && !rightToLeft
-        && props.run.language < 0) {
+    if (props.highlight == 0 && props.run.vertical == RunFormat::Vertical::Normal && !rightToLeft) {
         writeProps(props);
         content();
         return;
@@ -220,8 +219,7 @@ void Writer::writeRunOf(const RunProps &props, bool rightToLeft, Content content
     // A highlight, a superscript or a subscript is written in a group of its own and ends
     // with it: readers differ on the words that end them (one takes \highlight0 for black,
     // one drops raised text that a group does not hold, one ignores \nosupersub). So is
-    // right-to-left text, whose associated properties then end with it too, and text in a
-    // language of its own (no word gives the document's language back).
+    // right-to-left text, whose associated properties then end with it too.
     const RunProps outside = m_current;
     const bool outsideValid = m_currentValid;
     m_out.append('{');

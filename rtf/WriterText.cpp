@@ -20,6 +20,13 @@ bool isGap(const QTextBlock &block)
 
 void Writer::writeProps(const RunProps &p)
 {
+    // No word gives text back the document's language: \plain sets every property back, and
+    // all are written again after it.
+    if (m_currentValid && m_current.run.language >= 0 && p.run.language < 0) {
+        m_out.append("\\plain");
+        m_current = RunProps();
+        m_currentValid = false;
+    }
     const bool all = !m_currentValid;
     const RunProps &c = m_current;
     const qsizetype before = m_out.size();
@@ -53,7 +60,7 @@ void Writer::writeProps(const RunProps &p)
     }
     if (r.hidden != was.hidden)
         r.hidden ? m_out.append("\\v") : m_out.append("\\v0");
-    if (r.language != was.language && r.language >= 0)
+    if (r.language >= 0 && (all || r.language != was.language))
         word("lang", r.language);
     if (m_out.size() != before) {
         m_out.append(' ');
