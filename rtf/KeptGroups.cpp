@@ -26,6 +26,14 @@ bool namesColor(std::string_view word)
 
 namespace {
 
+// A byte as the escape \'hh.
+void appendHex(Buffer &out, unsigned char byte)
+{
+    static const char hex[] = "0123456789abcdef";
+    const char esc[4] = {'\\', '\'', hex[byte >> 4], hex[byte & 15]};
+    out.append(esc, 4);
+}
+
 // Where \'hh are numbers, not characters (a list level's text counts its length in one).
 bool holdsBytes(std::string_view word)
 {
@@ -94,9 +102,7 @@ public:
     {
         if (m_lead < 0)
             return;
-        static const char hex[] = "0123456789abcdef";
-        const char esc[4] = {'\\', '\'', hex[m_lead >> 4], hex[m_lead & 15]};
-        m_out.append(esc, 4);
+        appendHex(m_out, static_cast<unsigned char>(m_lead));
         m_lead = -1;
         delimit = false;
     }
@@ -149,7 +155,6 @@ bool writeWord(const Token &t, Tokenizer &tokens, Buffer &out, const Renumber &r
 
 void rewriteGroup(std::string_view rtf, Buffer &out, const Renumber &renumber, Decoding decoding)
 {
-    static const char hex[] = "0123456789abcdef";
     Characters characters(out, decoding);
     Tokenizer tokens(rtf);
     bool delimit = false; // a word was written last: text after it needs a space
@@ -184,11 +189,9 @@ void rewriteGroup(std::string_view rtf, Buffer &out, const Renumber &renumber, D
             out.append('\\');
             out.append(t.symbol);
             break;
-        case Token::Hex: {
-            const char esc[4] = {'\\', '\'', hex[t.byte >> 4], hex[t.byte & 15]};
-            out.append(esc, 4);
+        case Token::Hex:
+            appendHex(out, t.byte);
             break;
-        }
         case Token::Text:
             if (characters.active())
                 characters.text(t.text, delimit);
